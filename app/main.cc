@@ -1,0 +1,12 @@
+// quavermill: the command line.
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("quavermill 1.0.0\n");
+    return 0;
+  }
+  std::printf("quavermill 1.0.0\n");
+  return 0;
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the optimised build
+# (unit, screen, sound and end-to-end tests), then the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake --preset release -DQM_WERROR=ON >/dev/null
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+
+cmake --preset debug -DQM_WERROR=ON >/dev/null
+cmake --build --preset debug -j "$jobs"
+ctest --preset debug -j "$jobs" -LE slow
