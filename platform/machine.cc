@@ -1,0 +1,24 @@
+#include "platform/machine.h"
+
+#include "platform/chip_ports.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "platform/pit.h"
+#include "platform/port_bus.h"
+#include "platform/screen.h"
+
+namespace pc {
+
+void PowerOn(const MachineConfig& config) {
+  SetVideoMode3();
+  ClearStop();
+  ResetPortBus();
+  SetMachineClock(nullptr);
+  InstallPit();
+  SetIntVec(kTimerTickVector, nullptr);
+  InstallChipPorts(config.soundblaster_base);
+  SetChipSink(nullptr);
+  SetIoChecking(true);
+}
+
+}  // namespace pc

@@ -1,0 +1,118 @@
+#include "platform/port_bus.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+namespace pc {
+namespace {
+
+class SteadyClock : public MachineClock {
+ public:
+  SteadyClock() : start_(std::chrono::steady_clock::now()) {}
+  double NowSamples() const override {
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+    return elapsed.count() * kChipSampleRateHz;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+struct BusState {
+  std::array<PortDevice*, 0x10000> devices{};
+  const MachineClock* clock = nullptr;
+  double bus_time = 0;
+  bool in_tick = false;
+  bool log_on = false;
+  std::vector<PortAccess> log;
+};
+
+BusState& Bus() {
+  static BusState bus;
+  return bus;
+}
+
+const MachineClock& Clock() {
+  static const SteadyClock steady;
+  const MachineClock* clock = Bus().clock;
+  return clock != nullptr ? *clock : steady;
+}
+
+// The time at which the next access happens; advances the bus by one cycle.
+double TakeAccessTime() {
+  BusState& b = Bus();
+  if (!b.in_tick) b.bus_time = std::max(b.bus_time, Clock().NowSamples());
+  const double t = b.bus_time;
+  b.bus_time += kIoCycleSamples;
+  return t;
+}
+
+}  // namespace
+
+void ClaimPorts(std::uint16_t first, std::uint16_t last, PortDevice* device) {
+  for (std::uint32_t p = first; p <= last; ++p)
+    Bus().devices[p] = device;
+}
+
+void ReleasePorts(std::uint16_t first, std::uint16_t last) {
+  ClaimPorts(first, last, nullptr);
+}
+
+std::uint8_t In(std::uint16_t port) {
+  BusState& b = Bus();
+  const double t = TakeAccessTime();
+  PortDevice* device = b.devices[port];
+  const std::uint8_t value = device != nullptr ? device->In(port, t) : 0xFF;
+  if (b.log_on) b.log.push_back({port, value, false, t});
+  return value;
+}
+
+void Out(std::uint16_t port, std::uint8_t value) {
+  BusState& b = Bus();
+  const double t = TakeAccessTime();
+  if (PortDevice* device = b.devices[port]) device->Out(port, value, t);
+  if (b.log_on) b.log.push_back({port, value, true, t});
+}
+
+void SetMachineClock(const MachineClock* clock) {
+  Bus().clock = clock;
+}
+double MachineNow() {
+  return Clock().NowSamples();
+}
+
+double BusTime() {
+  return Bus().bus_time;
+}
+
+void BeginTickBusTime(double nominal_samples) {
+  BusState& b = Bus();
+  b.bus_time = std::max(b.bus_time, nominal_samples);
+  b.in_tick = true;
+}
+
+void EndTickBusTime() {
+  Bus().in_tick = false;
+}
+
+void EnablePortLog(bool on) {
+  Bus().log_on = on;
+}
+const std::vector<PortAccess>& PortLog() {
+  return Bus().log;
+}
+void ClearPortLog() {
+  Bus().log.clear();
+}
+
+void ResetPortBus() {
+  BusState& b = Bus();
+  b.devices.fill(nullptr);
+  b.bus_time = 0;
+  b.in_tick = false;
+  b.log_on = false;
+  b.log.clear();
+}
+
+}  // namespace pc

@@ -1,0 +1,77 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+
+#include "platform/machine_lock.h"
+
+namespace pc {
+namespace {
+
+struct VideoState {
+  std::array<std::uint8_t, kScreenBytes> memory{};
+  std::array<Glyph, 256> glyphs{};
+  std::array<bool, 256> uploaded{};
+  CursorState cursor;
+};
+
+VideoState& Video() {
+  static VideoState video;
+  return video;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kScreenBytes>& ScreenMemory() {
+  return Video().memory;
+}
+
+void SetVideoMode3() {
+  VideoState& v = Video();
+  for (int i = 0; i < kScreenBytes; i += 2) {
+    v.memory[i] = ' ';
+    v.memory[i + 1] = 0x07;
+  }
+  v.glyphs = {};
+  v.uploaded = {};
+  v.cursor = CursorState{};
+}
+
+void UploadGlyphs(std::uint8_t first, std::span<const Glyph> glyphs) {
+  VideoState& v = Video();
+  const std::size_t count = std::min<std::size_t>(glyphs.size(), 256u - first);
+  for (std::size_t i = 0; i < count; ++i) {
+    v.glyphs[first + i] = glyphs[i];
+    v.uploaded[first + i] = true;
+  }
+}
+
+const Glyph& GlyphShape(std::uint8_t code) {
+  return Video().glyphs[code];
+}
+bool GlyphUploaded(std::uint8_t code) {
+  return Video().uploaded[code];
+}
+
+void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
+  Video().cursor.start_line = start_line;
+  Video().cursor.end_line = end_line;
+}
+
+void SetCursorPosition(std::uint8_t column, std::uint8_t row) {
+  Video().cursor.column = std::min<std::uint8_t>(column, kScreenColumns - 1);
+  Video().cursor.row = std::min<std::uint8_t>(row, kScreenRows - 1);
+}
+
+const CursorState& Cursor() {
+  return Video().cursor;
+}
+
+void SnapshotScreen(ScreenSnapshot& out) {
+  MachineLock lock;
+  const VideoState& v = Video();
+  out.cells = v.memory;
+  out.cursor = v.cursor;
+  out.uploaded = v.uploaded;
+}
+
+}  // namespace pc
