@@ -1,0 +1,79 @@
+#include "app/options.h"
+
+namespace app {
+
+ParseResult ParseEditorOptions(const std::vector<std::string>& argv) {
+  ParseResult r;
+  for (std::size_t i = 0; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argv.size()) {
+        r.outcome = ParseOutcome::kError;
+        r.error = "option " + a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      r.outcome = ParseOutcome::kHelp;
+      return r;
+    }
+    if (a == "--version") {
+      r.outcome = ParseOutcome::kVersion;
+      return r;
+    }
+    if (a == "--no-audio") {
+      r.options.no_audio = true;
+    } else if (a == "--bank") {
+      if (!value(r.options.bank_file)) return r;
+    } else if (a == "--sb-port") {
+      std::string port;
+      if (!value(port)) return r;
+      if (port == "220" || port == "220h") {
+        r.options.soundblaster_base = 0x220;
+      } else if (port == "240" || port == "240h") {
+        r.options.soundblaster_base = 0x240;
+      } else {
+        r.outcome = ParseOutcome::kError;
+        r.error = "--sb-port takes 220 or 240, not " + port;
+        return r;
+      }
+    } else if (a == "--") {
+      r.options.args.insert(r.options.args.end(), argv.begin() + static_cast<long>(i) + 1,
+                            argv.end());
+      break;
+    } else if (a.size() > 1 && a[0] == '-') {
+      r.outcome = ParseOutcome::kError;
+      r.error = "unknown option " + a;
+      return r;
+    } else {
+      r.options.args.push_back(a);
+    }
+  }
+  return r;
+}
+
+std::string UsageText() {
+  return "Usage:\n"
+         "  quavermill [--bank FILE] [--no-audio] [--sb-port 220|240] [SONG]\n"
+         "  quavermill render FILE.vgm -o OUT.wav [--rate HZ]\n"
+         "  quavermill --help | --version\n"
+         "\n"
+         "The editor, in the terminal:\n"
+         "  SONG             a song to load at start (.QVM) or import (.MUS); a name\n"
+         "                   without extension tries NAME.MUS, then NAME.QVM\n"
+         "  --bank FILE      the voice bank to read instead of ST.BNK\n"
+         "  --no-audio       run silently, without opening an audio device\n"
+         "  --sb-port BASE   the emulated SoundBlaster's base port, 220 (default) or 240\n"
+         "\n"
+         "Subcommands, without a terminal:\n"
+         "  render FILE.vgm -o OUT.wav [--rate HZ]\n"
+         "                   render a VGM log of YM3812 writes to an audio file\n"
+         "                   (default 44100 Hz; 49716 writes the chip's own samples)\n"
+         "\n"
+         "  --help           show this text\n"
+         "  --version        show the version\n";
+}
+
+}  // namespace app
