@@ -1,0 +1,30 @@
+#include "engine/engine_init.h"
+
+#include "engine/editor_state.h"
+#include "engine/opl.h"
+#include "engine/player.h"
+#include "engine/song.h"
+
+void InitEngineState() {
+  AllocatePatternStore();
+
+  Playing = 0;
+  TickCountdown = 0;
+  LoopPattern = 0;
+  PlayLine = 0;
+  PlayPattern = 0;
+  ChannelOn.fill(kChannelAudible);
+  VuLevel.fill(0);
+  VuDecayPhase = 1;
+
+  EditPattern = 0;
+  EditOctave = 2;
+  TraceOn = 0;
+  VoicesViewOn = 0;
+  MetersOn = 0;
+  EditorLayout = 0;
+
+  OplPortBase = kAdLibBase;
+  BankVoices.fill(Silence);
+  NewSong();
+}

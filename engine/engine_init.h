@@ -1,0 +1,13 @@
+// The engine's globals as start-up leaves them, for start-up and for tests.
+#pragma once
+
+// Every engine global in its start state: the pattern planes allocated (once)
+// and empty; the player stopped at pattern 0, line 0, loop off, every channel
+// audible, meters at 0, VuDecayPhase 1; EditPattern 0, EditOctave 2; every
+// live-display flag off; OplPortBase 388h; every bank voice Silence; then
+// NewSong. Writes nothing to the chip and leaves the live-display hook alone.
+//
+// Start-up calls it where it sets its start values, before the chip's
+// start-up writes (InitOplChip) and the voice bank's load; every engine test
+// starts from it.
+void InitEngineState();
