@@ -1,0 +1,15 @@
+#include "shell/screen_entries.h"
+
+namespace {
+
+ScreenEntries entries;
+
+}  // namespace
+
+const ScreenEntries& Screens() {
+  return entries;
+}
+
+void SetScreenEntries(const ScreenEntries& e) {
+  entries = e;
+}
