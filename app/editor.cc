@@ -2,34 +2,20 @@
 
 #include <cstdio>
 
+#include "app/wiring.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
 #include "platform/program.h"
-#include "tui/console.h"
+#include "shell/startup.h"
 
 namespace app {
-namespace {
-
-// Stands in for the program until the shell is built: shows a line and waits
-// for Alt-X.
-void ProgramMain() {
-  ResetConsole();
-  TextAttr = 0x1F;
-  ClrScr();
-  GotoXY(25, 12);
-  Write("Quavermill 1.0  (Alt-X quits)");
-  for (;;) {
-    if (ReadKey() == 0 && ReadKey() == 0x2D) return;
-  }
-}
-
-}  // namespace
 
 int RunEditor(const EditorOptions& options) {
+  WireProgram(options);
   pc::PowerOn({options.soundblaster_base});
   pc::SetCommandLine(options.args);
   pc::StartTimerThread();
-  const pc::ProgramResult result = pc::RunProgram(ProgramMain);
+  const pc::ProgramResult result = pc::RunProgram(QuavermillMain);
   pc::StopTimerThread();
   if (!result.message.empty()) std::fprintf(stderr, "quavermill: %s\n", result.message.c_str());
   return result.exit_code;

@@ -1,0 +1,21 @@
+// Fills in what the shell reaches through hooks: the screens of the
+// subsystems above it, the help, and where the voice bank is looked for.
+#pragma once
+
+#include <string>
+
+#include "app/options.h"
+#include "shell/voice_bank.h"
+
+namespace app {
+
+// The places of ST.BNK (DESIGN.md section 8): --bank FILE alone when given;
+// otherwise the current directory, beside the executable (exe_dir), the
+// installed data directory (data_dir).
+VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& exe_dir,
+                              const std::string& data_dir);
+
+// Sets the shell's screen entries and the voice bank's places.
+void WireProgram(const EditorOptions& options);
+
+}  // namespace app
