@@ -65,8 +65,8 @@ void AudioClock::Steer(const Published& p) const {
     rate_ = kNominalRate;
   } else {
     base_samples_ = predicted;
-    const double change = std::clamp(error / kSteerTimeNs / kNominalRate, -kMaxRateChange,
-                                     kMaxRateChange);
+    const double change =
+        std::clamp(error / kSteerTimeNs / kNominalRate, -kMaxRateChange, kMaxRateChange);
     rate_ = kNominalRate * (1 + change);
   }
   cap_ = target + kLeadCapSamples;

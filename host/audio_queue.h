@@ -14,14 +14,11 @@
 #include <memory>
 
 #include "platform/chip_ports.h"
+#include "platform/chip_timeline.h"
 
 namespace host {
 
-struct StampedWrite {
-  double time = 0;  // machine time, chip samples
-  std::uint8_t value = 0;
-  bool data = false;  // the data port (else the index port)
-};
+using pc::StampedWrite;
 
 class ChipWriteQueue {
  public:

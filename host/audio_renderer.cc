@@ -9,16 +9,8 @@ AudioRenderer::AudioRenderer(ChipWriteQueue& queue, AudioClock& clock, double de
     : queue_(queue), clock_(clock), resampler_(device_rate_hz, quality) {}
 
 void AudioRenderer::ComputeChunk() {
-  const std::int64_t start = timeline_.Position();
-  const std::int64_t end = start + static_cast<std::int64_t>(kChunkSamples);
-  while (const StampedWrite* w = queue_.Peek()) {
-    const std::int64_t at = timeline_.EffectiveSample(w->time);
-    if (at >= end) break;
-    timeline_.GenerateTo(at, chunk_.data() + (timeline_.Position() - start));
-    timeline_.Write(w->time, w->data, w->value);
-    queue_.Pop();
-  }
-  timeline_.GenerateTo(end, chunk_.data() + (timeline_.Position() - start));
+  const std::int64_t end = timeline_.Position() + static_cast<std::int64_t>(kChunkSamples);
+  timeline_.RenderUntil(end, queue_, chunk_.data());
   chunk_used_ = 0;
   if (tap_ != nullptr) tap_->ChipSamples(chunk_.data(), chunk_.size());
 }
@@ -27,9 +19,8 @@ void AudioRenderer::Render(float* out, std::size_t frames, std::int64_t now_ns) 
   std::size_t written = 0;
   while (written < frames) {
     if (chunk_used_ == kChunkSamples) ComputeChunk();
-    const Resampler::Done done =
-        resampler_.Process(chunk_.data() + chunk_used_, kChunkSamples - chunk_used_,
-                           out + written, frames - written);
+    const Resampler::Done done = resampler_.Process(
+        chunk_.data() + chunk_used_, kChunkSamples - chunk_used_, out + written, frames - written);
     chunk_used_ += done.in;
     written += done.out;
     if (done.in == 0 && done.out == 0) break;  // a resampler fault: fill with silence

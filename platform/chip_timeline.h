@@ -18,6 +18,13 @@
 
 namespace pc {
 
+// A port write with its machine time, on its way to the chip.
+struct StampedWrite {
+  double time = 0;  // machine time, chip samples
+  std::uint8_t value = 0;
+  bool data = false;  // the data port (else the index port)
+};
+
 class ChipTimeline {
  public:
   // The chip sample a write stamped at time (machine time, chip samples)
@@ -38,6 +45,24 @@ class ChipTimeline {
   // Applies a port write at Position(); the caller has generated up to its
   // EffectiveSample first.
   void Write(double time, bool data, std::uint8_t value);
+
+  // Computes samples Position() .. end - 1 into out, applying on the way
+  // every write of `writes` (oldest first: Peek() gives a StampedWrite* or
+  // nullptr, Pop() takes it) that takes effect before end; later ones stay.
+  // The one loop through which the audio callback and the offline renderer
+  // both render.
+  template <class WriteSource>
+  void RenderUntil(std::int64_t end, WriteSource& writes, std::int16_t* out) {
+    const std::int64_t first = position_;
+    while (const StampedWrite* w = writes.Peek()) {
+      const std::int64_t at = EffectiveSample(w->time);
+      if (at >= end) break;
+      GenerateTo(at, out + (position_ - first));
+      Write(w->time, w->data, w->value);
+      writes.Pop();
+    }
+    GenerateTo(end, out + (position_ - first));
+  }
 
   std::uint64_t LateWrites() const { return late_writes_; }
 
