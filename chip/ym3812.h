@@ -5,8 +5,15 @@
 // native rate (master clock / 72). A copy of the value is a save-state.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "chip/envelope.h"
+#include "chip/registers.h"
+#include "chip/slot.h"
+#include "chip/tables.h"
+#include "chip/timers.h"
 
 namespace chip {
 
@@ -17,14 +24,21 @@ inline constexpr double kSampleRateHz = double(kMasterClockHz) / kClocksPerSampl
 
 class Ym3812 {
  public:
+  // What Generate() delivers.
+  enum class Output : std::uint8_t {
+    kDac,     // the value the chip's DAC reproduces: the sum with 10 significant bits
+    kLinear,  // the exact clamped 16-bit sum of the operators
+  };
+
   Ym3812() { Reset(); }
 
   // The state after the chip's reset pin: every register 0, all envelopes
-  // at full attenuation, timers stopped, status 0.
+  // at full attenuation, timers stopped, status 0. The output format is a
+  // property of the board and stays.
   void Reset();
 
   // Port A0 = 0 write: selects the register that the next data write reaches.
-  void WriteIndex(std::uint8_t index);
+  void WriteIndex(std::uint8_t index) { index_ = index; }
   // Port A0 = 1 write: writes the selected register.
   void WriteData(std::uint8_t value);
   // Both at once, for callers that do not model the bus.
@@ -32,12 +46,56 @@ class Ym3812 {
     WriteIndex(reg);
     WriteData(value);
   }
-  // Port A0 = 0 read: IRQ (bit 7), timer 1 flag (bit 6), timer 2 flag (bit 5).
+  // Port A0 = 0 read: IRQ (bit 7), timer 1 flag (bit 6), timer 2 flag (bit 5);
+  // bits 2 and 1 are always set on a YM3812.
   std::uint8_t ReadStatus() const;
 
   // Computes n output samples, 16-bit signed mono, into out. Allocates
-  // nothing, takes no locks. The timers advance with the samples.
+  // nothing, takes no locks. The timers advance with the samples. The key
+  // bits are read once per sample, so writes between two calls act on the
+  // next sample as a whole.
   void Generate(std::int16_t* out, std::size_t n);
+
+  void SetOutput(Output output) { output_ = output; }
+  Output output() const { return output_; }
+
+  // Inspection for tests and debuggers.
+  std::uint8_t Register(std::uint8_t address) const { return regs_.raw[address]; }
+  // A slot's envelope level (0 = loudest, 511 = silent); slots in the
+  // chip's processing order (see kSlotOffset).
+  std::uint16_t EnvelopeLevel(int slot) const {
+    return slots_[static_cast<std::size_t>(slot)].env.level;
+  }
+  std::uint64_t SamplesGenerated() const { return samples_; }
+
+ private:
+  void WriteRegister(std::uint8_t reg, std::uint8_t value);
+  void WriteTimerControl(std::uint8_t value);
+  void DecodeSlot(int slot);
+  void DecodeChannel(int channel);
+  bool KeyInput(int slot) const;
+  void SetKey(int slot, bool key);
+  void UpdateKeys();
+  void RenderBlock(std::int16_t* out, std::size_t n);
+  void PrepareSlots();
+  void RenderChannels(std::size_t n, const std::uint8_t* eg_phase, std::int32_t* mix);
+  void AdvanceCounters(std::size_t n);
+
+  Registers regs_;
+  std::array<Slot, kSlots> slots_;
+  EgClock eg_clock_;
+  Timer timer1_;
+  Timer timer2_;
+  std::uint64_t samples_ = 0;       // samples generated since reset
+  std::uint32_t noise_ = 0;         // the 23-bit noise LFSR
+  std::uint16_t tremolo_step_ = 0;  // 0..209
+  std::uint16_t cymbal_phase_ = 0;  // the cymbal's 10-bit phase output of the last sample
+  std::uint8_t vibrato_step_ = 0;   // 0..7
+  std::uint8_t flags_ = 0;          // status bits 6 and 5: timer 1 and 2 overflowed
+  std::uint8_t index_ = 0;          // the register the next data write reaches
+  bool csm_pulse_ = false;          // the next sample keys every slot on (CSM)
+  bool increments_stale_ = true;    // the phase increments need recomputing
+  Output output_ = Output::kDac;
 };
 
 }  // namespace chip

@@ -1,0 +1,25 @@
+// The output stage: the 18-bit sum of the operators clamped to 16 bits, and
+// the floating-point code in which the chip sends it to its DAC (YM3014B):
+// a 10-bit mantissa and a 3-bit exponent, so 10 significant bits at any level.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace chip {
+
+inline std::int32_t Clamp16(std::int32_t sum) {
+  return sum < -32768 ? -32768 : (sum > 32767 ? 32767 : sum);
+}
+
+// The value the DAC reproduces for a clamped sum: the mantissa is the sum
+// shifted right (toward minus infinity) by the smallest shift 0..6 that fits
+// it in -512..511, scaled back up.
+inline std::int16_t DacValue(std::int32_t v) {
+  const auto magnitude = static_cast<std::uint32_t>(v ^ (v >> 31));
+  const int width = static_cast<int>(std::bit_width(magnitude));
+  const int shift = width > 9 ? width - 9 : 0;
+  return static_cast<std::int16_t>((v >> shift) * (1 << shift));
+}
+
+}  // namespace chip

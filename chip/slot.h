@@ -1,0 +1,71 @@
+// One operator slot: its dynamic state (phase, envelope, feedback history)
+// and the values decoded from the registers that its per-sample work reads.
+#pragma once
+
+#include <cstdint>
+
+#include "chip/envelope.h"
+#include "chip/phase.h"
+#include "chip/tables.h"
+
+namespace chip {
+
+struct Slot {
+  std::uint32_t phase = 0;      // 19-bit accumulator, 10.9 fixed point
+  std::uint32_t phase_inc = 0;  // per sample, 10.9; includes the current vibrato step
+  Envelope env;
+  EgRates rates;
+  std::uint16_t att_base = 0;  // 4 * TL + key scale level, envelope units (0.1875 dB)
+  std::uint16_t att = 0;       // att_base plus the current tremolo attenuation
+  std::uint16_t wave = 0;      // offset of the selected waveform in kWaveLog
+  std::int16_t out1 = 0;       // last output, 13-bit signed (feedback input)
+  std::int16_t out2 = 0;       // the output before it
+};
+
+// The operator's output at a 10-bit phase (higher bits ignored) and a total
+// attenuation in envelope units: log-sine lookup, add 8 log units per
+// envelope unit, exponent lookup, and ones' complement negation, so the
+// range is -4085..4084 and a negative zero is -1.
+inline std::int32_t OperatorOutput(unsigned wave, std::uint32_t phase, unsigned att) {
+  const std::uint16_t w = kWaveLog[wave + (phase & (kWaveLength - 1))];
+  unsigned a = (w & kSilentLog) + (att << 3);
+  if (a > kMaxLog) a = kMaxLog;
+  const std::int32_t negate = -static_cast<std::int32_t>(w >> 15);
+  return kLogToLinear[a] ^ negate;
+}
+
+// The slot's 10-bit phase output for this sample (before it advances).
+inline std::uint32_t PhaseOut(const Slot& s) {
+  return s.phase >> kPhaseFractionBits;
+}
+
+inline std::int32_t SlotOutput(const Slot& s, std::uint32_t phase) {
+  return OperatorOutput(s.wave, phase, s.env.level + s.att);
+}
+
+// What the slot adds to the mix: nothing while its envelope is off.
+inline std::int32_t Heard(const Slot& s, std::int32_t out) {
+  return s.env.off ? 0 : out;
+}
+
+inline void PushOutput(Slot& s, std::int32_t out) {
+  s.out2 = s.out1;
+  s.out1 = static_cast<std::int16_t>(out);
+}
+
+// The slot's envelope and phase after its output for the sample.
+inline void Advance(Slot& s, unsigned eg_phase) {
+  if ((kEgStep[eg_phase][s.env.rate] | static_cast<unsigned>(s.env.pending)) != 0) {
+    if (Next(s.env, s.rates, eg_phase)) s.phase = 0;
+  }
+  s.phase = (s.phase + s.phase_inc) & kPhaseMask;
+}
+
+// A slot whose next samples change nothing but its phase: released to
+// silence with the key off.
+inline bool Dormant(const Slot& s) {
+  return s.env.state == EgState::kRelease && s.env.level == kLevelMax && !s.env.key &&
+         !s.env.pending;
+}
+
+}  // namespace chip

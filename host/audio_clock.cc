@@ -1,0 +1,84 @@
+#include "host/audio_clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace host {
+namespace {
+
+constexpr double kNominalRate = pc::kChipSampleRateHz / 1e9;  // samples per ns
+// The loop removes an error over about this time: slow enough that callback
+// jitter moves the tick rate by well under 1 %, fast enough to hold any
+// crystal difference (100 ppm leaves a standing error of 5 samples).
+constexpr double kSteerTimeNs = 1e9;
+constexpr double kMaxRateChange = 0.05;
+
+}  // namespace
+
+std::int64_t SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+AudioClock::AudioClock(double latency_samples, NanosFn now)
+    : latency_(latency_samples),
+      now_(now),
+      base_samples_(latency_samples),
+      base_ns_(now()),
+      rate_(kNominalRate),
+      cap_(latency_samples + kLeadCapSamples) {}
+
+void AudioClock::Publish(std::int64_t rendered_samples, std::int64_t at_ns) {
+  const std::uint32_t s = seq_.load(std::memory_order_relaxed);
+  seq_.store(s + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  pub_rendered_.store(rendered_samples, std::memory_order_relaxed);
+  pub_at_ns_.store(at_ns, std::memory_order_relaxed);
+  seq_.store(s + 2, std::memory_order_release);
+}
+
+bool AudioClock::ReadPublished(Published& out) const {
+  for (;;) {
+    const std::uint32_t s1 = seq_.load(std::memory_order_acquire);
+    if (s1 == seen_seq_) return false;
+    if ((s1 & 1) != 0) continue;  // the callback is writing
+    out.rendered = pub_rendered_.load(std::memory_order_relaxed);
+    out.at_ns = pub_at_ns_.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (seq_.load(std::memory_order_relaxed) == s1) {
+      seen_seq_ = s1;
+      return true;
+    }
+  }
+}
+
+void AudioClock::Steer(const Published& p) const {
+  const double target = static_cast<double>(p.rendered) + latency_;
+  const double predicted = base_samples_ + static_cast<double>(p.at_ns - base_ns_) * rate_;
+  const double error = target - predicted;
+  base_ns_ = p.at_ns;
+  if (std::abs(error) > kResyncSamples) {
+    // Start-up, or the device stalled or burst: jump (last_ keeps it monotonic).
+    base_samples_ = target;
+    rate_ = kNominalRate;
+  } else {
+    base_samples_ = predicted;
+    const double change =
+        std::clamp(error / kSteerTimeNs / kNominalRate, -kMaxRateChange, kMaxRateChange);
+    rate_ = kNominalRate * (1 + change);
+  }
+  cap_ = target + kLeadCapSamples;
+}
+
+double AudioClock::NowSamples() const {
+  std::lock_guard lock(mutex_);
+  Published p;
+  if (ReadPublished(p)) Steer(p);
+  const double now = base_samples_ + static_cast<double>(now_() - base_ns_) * rate_;
+  last_ = std::max(last_, std::min(now, cap_));
+  return last_;
+}
+
+}  // namespace host

@@ -1,0 +1,67 @@
+// The machine clock when an audio device plays: the device is the master.
+//
+// The callback publishes how many chip samples it has rendered and when. The
+// machine's present runs a fixed latency ahead of that count, so a write
+// stamped "now" reaches the queue before the callback renders its sample.
+// Between callbacks the present follows the steady clock, its rate steered
+// gently (a delay-locked loop with a 1 s time constant) so that
+// present - rendered stays at the latency: ticks and audio never drift
+// apart, however the device's crystal differs from the host's. The present
+// never goes back and never runs further than a cap ahead of the device, so a
+// device that stalls stalls the machine with it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/port_bus.h"
+
+namespace host {
+
+// Steady time in nanoseconds; replaceable for tests.
+using NanosFn = std::int64_t (*)();
+std::int64_t SteadyNanos();
+
+class AudioClock : public pc::MachineClock {
+ public:
+  // latency: chip samples between the present and the rendered position.
+  AudioClock(double latency_samples, NanosFn now = &SteadyNanos);
+
+  // From the audio callback: rendered chip samples at time at_ns. Lock-free.
+  void Publish(std::int64_t rendered_samples, std::int64_t at_ns);
+
+  double NowSamples() const override;
+  double LatencySamples() const { return latency_; }
+  // How far the present may run ahead of rendered + latency.
+  static constexpr double kLeadCapSamples = 1024;
+  // Beyond this error the loop jumps instead of steering.
+  static constexpr double kResyncSamples = 2400;
+
+ private:
+  struct Published {
+    std::int64_t rendered;
+    std::int64_t at_ns;
+  };
+  bool ReadPublished(Published& out) const;
+  void Steer(const Published& p) const;
+
+  const double latency_;
+  const NanosFn now_;
+
+  // Written by the callback only (a sequence lock of atomics).
+  std::atomic<std::uint32_t> seq_{0};
+  std::atomic<std::int64_t> pub_rendered_{0};
+  std::atomic<std::int64_t> pub_at_ns_{0};
+
+  // The readers' loop state.
+  mutable std::mutex mutex_;
+  mutable std::uint32_t seen_seq_ = 0;
+  mutable double base_samples_;
+  mutable std::int64_t base_ns_;
+  mutable double rate_;  // chip samples per nanosecond
+  mutable double cap_;   // the present may not pass this
+  mutable double last_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,79 @@
+// The emulated card's chip on the machine's time line: every port write
+// takes effect at the chip sample of its stamp. The real-time audio output
+// and the offline renderer both render through this, so the same writes at
+// the same stamps give the same samples.
+//
+// Sample k is computed at machine time k; a write stamped t reaches samples
+// ceil(t) onwards. Writes stamped on different samples always reach the chip
+// on different samples, also when one arrives late (after its sample was
+// computed): it then lands on the next sample to compute, and the writes
+// after it keep their distance of at least one sample. The chip reads its key
+// bits once per sample, so a key-off and the key-on after it stay a new note.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "chip/ym3812.h"
+
+namespace pc {
+
+// A port write with its machine time, on its way to the chip.
+struct StampedWrite {
+  double time = 0;  // machine time, chip samples
+  std::uint8_t value = 0;
+  bool data = false;  // the data port (else the index port)
+};
+
+class ChipTimeline {
+ public:
+  // The chip sample a write stamped at time (machine time, chip samples)
+  // belongs to.
+  static std::int64_t StampSample(double time);
+
+  // Samples computed so far: the next one to compute has this index.
+  std::int64_t Position() const { return position_; }
+
+  // The sample a write stamped at time will take effect from, given the
+  // writes so far.
+  std::int64_t EffectiveSample(double time) const;
+
+  // Computes samples Position() .. end - 1 into out (room for end -
+  // Position()); nothing when end <= Position().
+  void GenerateTo(std::int64_t end, std::int16_t* out);
+
+  // Applies a port write at Position(); the caller has generated up to its
+  // EffectiveSample first.
+  void Write(double time, bool data, std::uint8_t value);
+
+  // Computes samples Position() .. end - 1 into out, applying on the way
+  // every write of `writes` (oldest first: Peek() gives a StampedWrite* or
+  // nullptr, Pop() takes it) that takes effect before end; later ones stay.
+  // The one loop through which the audio callback and the offline renderer
+  // both render.
+  template <class WriteSource>
+  void RenderUntil(std::int64_t end, WriteSource& writes, std::int16_t* out) {
+    const std::int64_t first = position_;
+    while (const StampedWrite* w = writes.Peek()) {
+      const std::int64_t at = EffectiveSample(w->time);
+      if (at >= end) break;
+      GenerateTo(at, out + (position_ - first));
+      Write(w->time, w->data, w->value);
+      writes.Pop();
+    }
+    GenerateTo(end, out + (position_ - first));
+  }
+
+  std::uint64_t LateWrites() const { return late_writes_; }
+
+  const chip::Ym3812& Chip() const { return chip_; }
+
+ private:
+  chip::Ym3812 chip_;
+  std::int64_t position_ = 0;
+  std::int64_t last_stamp_sample_ = -1;
+  std::int64_t last_applied_at_ = -1;
+  std::uint64_t late_writes_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,60 @@
+#include "render/offline_renderer.h"
+
+#include <algorithm>
+
+#include "platform/machine_lock.h"
+#include "platform/pit.h"
+
+namespace render {
+
+OfflineRenderer::WriteList::WriteList() {
+  writes_.reserve(16384);
+}
+
+void OfflineRenderer::WriteList::PortWrite(double time, bool data, std::uint8_t value) {
+  writes_.push_back({time, value, data});
+}
+
+const pc::StampedWrite* OfflineRenderer::WriteList::Peek() const {
+  return next_ < writes_.size() ? &writes_[next_] : nullptr;
+}
+
+void OfflineRenderer::WriteList::Clear() {
+  writes_.clear();
+  next_ = 0;
+}
+
+OfflineRenderer::OfflineRenderer() {
+  pc::MachineLockIfNeeded machine;
+  clock_.Set(pc::NextTickTime());
+  pc::SetMachineClock(&clock_);
+  pc::SetChipSink(&writes_);
+}
+
+OfflineRenderer::~OfflineRenderer() {
+  pc::MachineLockIfNeeded machine;
+  if (pc::CurrentChipSink() == &writes_) pc::SetChipSink(nullptr);
+  pc::SetMachineClock(nullptr);
+}
+
+void OfflineRenderer::RenderTick(std::vector<std::int16_t>& out) {
+  pc::MachineLockIfNeeded machine;
+  clock_.Set(pc::NextTickTime());
+  pc::RunOneTick();
+  const std::int64_t end = pc::ChipTimeline::StampSample(pc::NextTickTime());
+  const std::size_t first = out.size();
+  out.resize(first +
+             static_cast<std::size_t>(std::max<std::int64_t>(0, end - timeline_.Position())));
+  timeline_.RenderUntil(end, writes_, out.data() + first);
+  writes_.Clear();
+  clock_.Set(pc::NextTickTime());
+}
+
+std::vector<std::int16_t> OfflineRenderer::RenderTicks(int ticks) {
+  std::vector<std::int16_t> out;
+  for (int i = 0; i < ticks; ++i)
+    RenderTick(out);
+  return out;
+}
+
+}  // namespace render

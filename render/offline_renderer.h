@@ -1,0 +1,59 @@
+// Runs the program's timer tick on a virtual clock and returns the chip's
+// samples: a tick at its nominal time, then exactly the chip samples up to
+// the next tick's (the fraction of a sample carried on in the machine time).
+// The writes go through the same chip time line as the real-time output, so
+// the same ticks and writes give the same samples.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/chip_ports.h"
+#include "platform/chip_timeline.h"
+#include "platform/port_bus.h"
+
+namespace render {
+
+class OfflineRenderer {
+ public:
+  // Puts its sink on the chip ports and its virtual clock on the machine,
+  // which is powered on; the caller installs the tick and sets its rate. The
+  // clock starts at the next tick's time.
+  OfflineRenderer();
+  // Takes the sink and the clock off the machine.
+  ~OfflineRenderer();
+  OfflineRenderer(const OfflineRenderer&) = delete;
+  OfflineRenderer& operator=(const OfflineRenderer&) = delete;
+
+  // One tick, then its samples, appended to out. Between two calls the
+  // clock stands at the next tick's time: foreground writes land there.
+  void RenderTick(std::vector<std::int16_t>& out);
+  std::vector<std::int16_t> RenderTicks(int ticks);
+
+  const pc::ChipTimeline& Timeline() const { return timeline_; }
+  pc::ManualClock& Clock() { return clock_; }
+
+ private:
+  // The writes since the last render, oldest first. Port writes arrive
+  // inside the tick, so they are only kept there (the room is taken once,
+  // far more than a tick writes); the samples are computed after it.
+  class WriteList : public pc::ChipSink {
+   public:
+    WriteList();
+    void PortWrite(double time, bool data, std::uint8_t value) override;
+    const pc::StampedWrite* Peek() const;
+    void Pop() { ++next_; }
+    void Clear();
+
+   private:
+    std::vector<pc::StampedWrite> writes_;
+    std::size_t next_ = 0;
+  };
+
+  pc::ManualClock clock_;
+  pc::ChipTimeline timeline_;
+  WriteList writes_;
+};
+
+}  // namespace render

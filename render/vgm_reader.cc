@@ -1,0 +1,143 @@
+#include "render/vgm_reader.h"
+
+#include <string>
+
+#include "render/byte_cursor.h"
+
+namespace render {
+namespace {
+
+constexpr std::uint32_t kIdent = 0x206D6756;  // "Vgm "
+constexpr std::size_t kEofField = 0x04;
+constexpr std::size_t kDataOffsetField = 0x34;
+constexpr std::size_t kLegacyDataStart = 0x40;
+constexpr std::size_t kYm3812ClockField = 0x50;
+constexpr std::uint32_t kDualChipBit = 0x4000'0000;
+
+// Operand bytes of the commands that are neither waits, writes of ours, nor
+// the special cases (66h end, 67h data block); -1 for undefined commands.
+int OperandBytes(std::uint8_t command, std::uint32_t version) {
+  if (command >= 0x30 && command <= 0x3F) return 1;
+  if (command >= 0x40 && command <= 0x4E) return version >= 0x160 ? 2 : 1;
+  if (command == 0x4F || command == 0x50) return 1;
+  if (command >= 0x51 && command <= 0x5F) return 2;
+  if (command == 0x64) return 3;
+  if (command == 0x68) return 11;
+  if (command == 0x90 || command == 0x91 || command == 0x95) return 4;
+  if (command == 0x92) return 5;
+  if (command == 0x93) return 10;
+  if (command == 0x94) return 1;
+  if (command >= 0xA0 && command <= 0xBF) return 2;
+  if (command >= 0xC0 && command <= 0xDF) return 3;
+  if (command >= 0xE0) return 4;
+  return -1;
+}
+
+struct Header {
+  std::uint32_t version = 0;
+  std::uint32_t total_samples = 0;
+  std::size_t data_start = 0;
+  std::size_t data_end = 0;
+  std::uint32_t clock_hz = 0;
+};
+
+Header ReadHeader(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) throw FormatError("empty file");
+  if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
+    throw FormatError("gzip-compressed (a .vgz); decompress it first (gunzip -S .vgz)");
+  }
+  ByteCursor header(bytes);
+  if (header.remaining() < 4 || header.U32("ident") != kIdent) {
+    throw FormatError("not a VGM file (no \"Vgm \" ident)");
+  }
+  if (bytes.size() < kLegacyDataStart) {
+    throw FormatError("truncated: the header needs 64 bytes, the file has " +
+                      std::to_string(bytes.size()));
+  }
+  Header h;
+  const std::uint32_t eof_offset = header.U32("end-of-file offset (04h)");
+  h.version = header.U32("version (08h)");
+  header.Seek(0x18, "header");
+  h.total_samples = header.U32("total samples (18h)");
+  h.data_end = kEofField + std::size_t{eof_offset};
+  if (h.data_end > bytes.size()) {
+    throw FormatError("truncated: the header (04h) gives the file " + std::to_string(h.data_end) +
+                      " bytes, it has " + std::to_string(bytes.size()));
+  }
+  h.data_start = kLegacyDataStart;
+  if (h.version >= 0x150) {
+    header.Seek(kDataOffsetField, "header");
+    const std::uint32_t offset = header.U32("data offset (34h)");
+    if (offset != 0) h.data_start = kDataOffsetField + std::size_t{offset};
+  }
+  if (h.data_start > h.data_end) {
+    throw FormatError("damaged: the data offset (34h) points to " + Hex(h.data_start) +
+                      ", past the end of the file at " + Hex(h.data_end));
+  }
+  // Header fields from the data start on are not header fields.
+  if (h.version >= 0x151 && h.data_start >= kYm3812ClockField + 4) {
+    header.Seek(kYm3812ClockField, "header");
+    h.clock_hz = header.U32("YM3812 clock (50h)") & ~kDualChipBit;
+  }
+  if (h.clock_hz == 0) throw FormatError("not a YM3812 log (no YM3812 clock at 50h)");
+  if (h.total_samples == 0) throw FormatError("empty log (total samples at 18h is 0)");
+  return h;
+}
+
+}  // namespace
+
+VgmLog ReadVgm(std::span<const std::uint8_t> bytes) {
+  const Header header = ReadHeader(bytes);
+  VgmLog log;
+  log.version = header.version;
+  log.clock_hz = header.clock_hz;
+  log.total_samples = header.total_samples;
+
+  ByteCursor data(bytes.first(header.data_end));
+  data.Seek(header.data_start, "data offset (34h)");
+  std::uint64_t time = 0;
+  for (;;) {
+    if (data.AtEnd()) {
+      throw FormatError("truncated: the commands end at " + Hex(data.position()) +
+                        " without an end command (66h)");
+    }
+    const std::size_t at = data.position();
+    const std::uint8_t command = data.U8("command");
+    if (command == 0x66) break;
+    if (command == 0x5A) {
+      const std::uint8_t reg = data.U8("YM3812 write (5Ah) register");
+      const std::uint8_t value = data.U8("YM3812 write (5Ah) value");
+      log.writes.push_back({time, reg, value});
+    } else if (command == 0x61) {
+      time += data.U16("wait (61h) count");
+    } else if (command == 0x62) {
+      time += 735;
+    } else if (command == 0x63) {
+      time += 882;
+    } else if (command >= 0x70 && command <= 0x7F) {
+      time += (command & 0x0Fu) + 1u;
+    } else if (command >= 0x80 && command <= 0x8F) {
+      time += command & 0x0Fu;  // a YM2612 sample write, then a wait of n
+    } else if (command == 0x67) {
+      if (data.U8("data block (67h) marker") != 0x66) {
+        throw FormatError("damaged: data block (67h) at " + Hex(at) + " lacks its 66h marker");
+      }
+      data.U8("data block (67h) type");
+      const std::uint32_t size = data.U32("data block (67h) size");
+      data.Skip(size, "data block (67h) contents");
+    } else {
+      const int operands = OperandBytes(command, log.version);
+      if (operands < 0) {
+        throw FormatError("damaged: unknown command " + Hex(command) + " at offset " + Hex(at));
+      }
+      data.Skip(static_cast<std::size_t>(operands), "command operands");
+    }
+  }
+  if (time != log.total_samples) {
+    throw FormatError("damaged: the commands wait " + std::to_string(time) +
+                      " samples, the header (18h) says " + std::to_string(log.total_samples));
+  }
+  return log;
+}
+
+}  // namespace render

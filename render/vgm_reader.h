@@ -1,0 +1,38 @@
+// Reads a VGM file (a log of sound chip writes with waits between them,
+// timed in 44,100 Hz samples) and keeps its YM3812 writes.
+//
+// The header: "Vgm " ident, end-of-file offset at 04h (relative to 04h),
+// version at 08h (BCD, 151h = 1.51), total samples at 18h, data offset at
+// 34h (relative to 34h; the data starts at 40h before version 1.50), and
+// the YM3812 clock at 50h (from version 1.51; bit 30 flags a second chip,
+// whose writes are skipped). A file without a YM3812 clock is not a YM3812
+// log. The commands are read to the end command (66h); commands of other
+// chips are skipped by their documented lengths, unknown ones are an error,
+// and the waits must add up to the header's total.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace render {
+
+inline constexpr std::uint32_t kVgmRateHz = 44'100;
+
+struct VgmWrite {
+  std::uint64_t time = 0;  // 44,100 Hz samples since the start: the sum of the waits before it
+  std::uint8_t reg = 0;
+  std::uint8_t value = 0;
+};
+
+struct VgmLog {
+  std::uint32_t version = 0;        // BCD
+  std::uint32_t clock_hz = 0;       // the YM3812's master clock
+  std::uint32_t total_samples = 0;  // length in 44,100 Hz samples
+  std::vector<VgmWrite> writes;     // in time order
+};
+
+// Throws FormatError with the reason when the bytes are not a YM3812 log.
+VgmLog ReadVgm(std::span<const std::uint8_t> bytes);
+
+}  // namespace render

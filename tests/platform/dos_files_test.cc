@@ -1,0 +1,176 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "temp_dir.h"
+
+namespace {
+
+using testing_support::ScopedCwd;
+using testing_support::TempDir;
+
+class DosFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::PowerOn();
+    pc::SetIoChecking(false);
+  }
+  TempDir dir_;
+  ScopedCwd cwd_{dir_.path()};
+};
+
+TEST_F(DosFiles, OpensANameThatDiffersOnlyInCase) {
+  dir_.Write("SONG.QVM", "abc");
+  pc::DosFile f;
+  pc::Assign(f, "song.qvm");
+  ASSERT_EQ(pc::Reset(f, 1), 0);
+  std::array<char, 3> buf{};
+  EXPECT_EQ(pc::BlockRead(f, buf.data(), 3), 0);
+  EXPECT_EQ(std::string(buf.data(), 3), "abc");
+  EXPECT_EQ(pc::Close(f), 0);
+}
+
+TEST_F(DosFiles, CreatingAnExistingNameInOtherCaseReplacesThatFile) {
+  dir_.Write("SONG.QVM", "old");
+  pc::DosFile f;
+  pc::Assign(f, "song.QVM");
+  ASSERT_EQ(pc::Rewrite(f, 1), 0);
+  ASSERT_EQ(pc::BlockWrite(f, "new!", 4), 0);
+  ASSERT_EQ(pc::Close(f), 0);
+  EXPECT_EQ(dir_.Read("SONG.QVM"), "new!");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "song.QVM"));
+}
+
+TEST_F(DosFiles, CaseIsResolvedInDirectoriesOnTheWay) {
+  std::filesystem::create_directory(dir_.path() / "Songs");
+  dir_.Write("Songs/Tune.qvm", "x");
+  pc::DosFile f;
+  pc::Assign(f, "SONGS/TUNE.QVM");
+  EXPECT_EQ(pc::Reset(f, 1), 0);
+  pc::Close(f);
+}
+
+TEST_F(DosFiles, RecordsOfSize1And12) {
+  pc::DosFile f;
+  pc::Assign(f, "RECS.BIN");
+  ASSERT_EQ(pc::Rewrite(f, 12), 0);
+  char rec[36];
+  for (int i = 0; i < 36; ++i)
+    rec[i] = static_cast<char>('A' + i % 26);
+  ASSERT_EQ(pc::BlockWrite(f, rec, 3), 0);
+  std::uint32_t n = 0;
+  ASSERT_EQ(pc::FileSize(f, &n), 0);
+  EXPECT_EQ(n, 3u);
+  ASSERT_EQ(pc::Seek(f, 1), 0);
+  char got[12];
+  ASSERT_EQ(pc::BlockRead(f, got, 1), 0);
+  EXPECT_EQ(std::memcmp(got, rec + 12, 12), 0);
+  ASSERT_EQ(pc::FilePos(f, &n), 0);
+  EXPECT_EQ(n, 2u);
+  ASSERT_EQ(pc::Close(f), 0);
+
+  // The same bytes as 1-byte records; then as 12-byte records with a tail.
+  dir_.Write("TAIL.BIN", std::string(30, 'z'));
+  pc::Assign(f, "TAIL.BIN");
+  ASSERT_EQ(pc::Reset(f, 1), 0);
+  ASSERT_EQ(pc::FileSize(f, &n), 0);
+  EXPECT_EQ(n, 30u);
+  pc::Close(f);
+  ASSERT_EQ(pc::Reset(f, 12), 0);
+  ASSERT_EQ(pc::FileSize(f, &n), 0);
+  EXPECT_EQ(n, 2u);  // a trailing part is not a record
+  char three[36];
+  std::uint32_t done = 99;
+  EXPECT_EQ(pc::BlockRead(f, three, 3, &done), 0);
+  EXPECT_EQ(done, 2u);
+  ASSERT_EQ(pc::Seek(f, 0), 0);
+  EXPECT_EQ(pc::BlockRead(f, three, 3), pc::kIoReadError);  // short, and no count asked
+  pc::Close(f);
+}
+
+TEST_F(DosFiles, ResultCodesWithCheckingOff) {
+  pc::DosFile f;
+  pc::Assign(f, "MISSING.QVM");
+  EXPECT_EQ(pc::Reset(f, 1), pc::kIoFileNotFound);
+  pc::Assign(f, "NODIR/X.QVM");
+  EXPECT_EQ(pc::Reset(f, 1), pc::kIoPathNotFound);
+  EXPECT_EQ(pc::Rewrite(f, 1), pc::kIoPathNotFound);
+  std::filesystem::create_directory(dir_.path() / "ADIR");
+  pc::Assign(f, "ADIR");
+  EXPECT_EQ(pc::Reset(f, 1), pc::kIoAccessDenied);
+  pc::DosFile never_opened;
+  pc::Assign(never_opened, "X");
+  char b;
+  EXPECT_EQ(pc::BlockRead(never_opened, &b, 1), pc::kIoNotOpen);
+  EXPECT_EQ(pc::Close(never_opened), pc::kIoNotOpen);
+  pc::DosFile unassigned;
+  EXPECT_EQ(pc::Reset(unassigned, 1), pc::kIoNotAssigned);
+}
+
+TEST_F(DosFiles, WithCheckingOnAFailureIsFatalAndNamesTheFile) {
+  pc::SetIoChecking(true);
+  const pc::ProgramResult r = pc::RunProgram([] {
+    pc::DosFile f;
+    pc::Assign(f, "GONE.QVM");
+    pc::Reset(f, 1);
+    ADD_FAILURE() << "a failed open with checking on must not return";
+  });
+  EXPECT_EQ(r.exit_code, pc::kIoFileNotFound);
+  EXPECT_NE(r.message.find("GONE.QVM"), std::string::npos);
+  EXPECT_NE(r.message.find("File not found"), std::string::npos);
+}
+
+TEST_F(DosFiles, AReplacingCreateKeepsTheOldFileUntilItIsComplete) {
+  dir_.Write("SONG.QVM", "precious");
+  pc::DosFile f;
+  pc::Assign(f, "song.qvm");
+  ASSERT_EQ(pc::RewriteReplacing(f, 1), 0);
+  ASSERT_EQ(pc::BlockWrite(f, "half", 4), 0);
+  EXPECT_EQ(dir_.Read("SONG.QVM"), "precious");
+  pc::Discard(f);
+  EXPECT_EQ(dir_.Read("SONG.QVM"), "precious");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+
+  ASSERT_EQ(pc::RewriteReplacing(f, 1), 0);
+  ASSERT_EQ(pc::BlockWrite(f, "whole song", 10), 0);
+  ASSERT_EQ(pc::Close(f), 0);
+  EXPECT_EQ(dir_.Read("SONG.QVM"), "whole song");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+}
+
+TEST_F(DosFiles, AReadOnlyFileOpensForReading) {
+  dir_.Write("RO.QVM", "r");
+  ::chmod((dir_.path() / "RO.QVM").c_str(), 0444);
+  pc::DosFile f;
+  pc::Assign(f, "RO.QVM");
+  ASSERT_EQ(pc::Reset(f, 1), 0);
+  char c = 0;
+  EXPECT_EQ(pc::BlockRead(f, &c, 1), 0);
+  EXPECT_EQ(c, 'r');
+  pc::Close(f);
+}
+
+TEST_F(DosFiles, NamesAreCodePage437InTheProgramAndUtf8OnDisk) {
+  pc::DosFile f;
+  pc::Assign(f, "M\x81sik.QVM");  // "Müsik" in code page 437
+  ASSERT_EQ(pc::Rewrite(f, 1), 0);
+  pc::Close(f);
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "M\xC3\xBCsik.QVM"));
+}
+
+TEST_F(DosFiles, CurrentDirectoryAndChangingIt) {
+  std::filesystem::create_directory(dir_.path() / "Sub");
+  EXPECT_EQ(pc::ChangeDirectory("SUB"), 0);
+  EXPECT_EQ(std::filesystem::current_path().filename(), "Sub");
+  EXPECT_EQ(pc::CurrentDirectory(), std::filesystem::current_path().string());
+  EXPECT_EQ(pc::ChangeDirectory("NOPE"), pc::kIoPathNotFound);
+}
+
+}  // namespace
