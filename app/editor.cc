@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/terminal_host.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
 #include "platform/program.h"
@@ -28,10 +29,17 @@ void ProgramMain() {
 int RunEditor(const EditorOptions& options) {
   pc::PowerOn({options.soundblaster_base});
   pc::SetCommandLine(options.args);
+  if (const auto error = host::StartTerminal()) {
+    std::fprintf(stderr, "quavermill: %s\n", error->c_str());
+    return 1;
+  }
   pc::StartTimerThread();
   const pc::ProgramResult result = pc::RunProgram(ProgramMain);
   pc::StopTimerThread();
+  host::StopTerminal();  // already done by the program's restore actions; the message comes after
   if (!result.message.empty()) std::fprintf(stderr, "quavermill: %s\n", result.message.c_str());
+  host::ExitIfStoppedBySignal();
+  if (result.stopped) return 1;  // the terminal went away
   return result.exit_code;
 }
 
