@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/wiring.h"
+#include "host/terminal_host.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
 #include "platform/program.h"
@@ -14,10 +15,17 @@ int RunEditor(const EditorOptions& options) {
   WireProgram(options);
   pc::PowerOn({options.soundblaster_base});
   pc::SetCommandLine(options.args);
+  if (const auto error = host::StartTerminal()) {
+    std::fprintf(stderr, "quavermill: %s\n", error->c_str());
+    return 1;
+  }
   pc::StartTimerThread();
   const pc::ProgramResult result = pc::RunProgram(QuavermillMain);
   pc::StopTimerThread();
+  host::StopTerminal();  // already done by the program's restore actions; the message comes after
   if (!result.message.empty()) std::fprintf(stderr, "quavermill: %s\n", result.message.c_str());
+  host::ExitIfStoppedBySignal();
+  if (result.stopped) return 1;  // the terminal went away
   return result.exit_code;
 }
 

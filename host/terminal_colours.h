@@ -1,0 +1,49 @@
+// The PC's attribute byte in terminal colours: a pure mapping, with no curses.
+//
+// Attribute: foreground bits 0..3, background bits 4..6, blink bit 7. The
+// PC numbers its colours 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 brown, 7 light grey, 8..15 the bright ones; ANSI terminals number them
+// black, red, green, yellow, blue, magenta, cyan, white: blue and red, cyan
+// and brown trade places.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+enum class ColourMode : std::uint8_t {
+  kMonochrome,  // attributes only; the highlight (a light background) as reverse video
+  kColour8,     // 8 colours, 64 pairs: bright foregrounds as bold
+  kColour16,    // 16 colours or more and 129 pairs: the bright colours 8..15 themselves
+};
+
+ColourMode ChooseColourMode(bool has_colours, int colours, int colour_pairs);
+
+// The ANSI number of a PC colour 0..15.
+inline constexpr std::array<short, 16> kAnsiOfPcColour = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                          8, 12, 10, 14, 9, 13, 11, 15};
+
+// How a cell is shown: a colour pair (0 is the terminal's default pair,
+// which kColour8 sets to light grey on black) and the video attributes.
+struct CellStyle {
+  short pair = 0;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+CellStyle StyleForAttribute(std::uint8_t attribute, ColourMode mode);
+
+// The pairs a mode uses, for init_pair at start-up: pair number, ANSI
+// foreground and background.
+struct PairColours {
+  short pair = 0;
+  short foreground = 0;
+  short background = 0;
+  friend bool operator==(const PairColours&, const PairColours&) = default;
+};
+std::vector<PairColours> PairsForMode(ColourMode mode);
+
+}  // namespace host

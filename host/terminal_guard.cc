@@ -1,0 +1,184 @@
+#include "host/terminal_guard.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <iterator>
+
+#include "host/terminal_stderr.h"
+
+namespace host::guard {
+namespace {
+
+// How long a stopped program has to reach its next key read.
+constexpr unsigned kGraceSeconds = 2;
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+// Signals raised by the faulting instruction itself, which runs again (and
+// faults again, into the previous handler) when the handler returns.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+struct State {
+  Terminal terminal;
+  char reset[512] = {};
+  std::atomic<std::size_t> reset_length = 0;
+  std::atomic<bool> installed = false;
+  std::atomic<bool> restored = false;
+  volatile sig_atomic_t stop_signal = 0;
+  struct sigaction previous[NSIG] = {};
+  bool replaced[NSIG] = {};
+  std::terminate_handler previous_terminate = nullptr;
+};
+State g;
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void Wake(char what) {
+  if (g.terminal.wake_fd < 0) return;
+  const int saved_errno = errno;
+  WriteAll(g.terminal.wake_fd, &what, 1);
+  errno = saved_errno;
+}
+
+// Restores the terminal and lets the signal end the process by its default
+// action (when called in that signal's own handler, on the handler's return).
+void DieOf(int sig) {
+  RestoreNow();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  raise(sig);
+}
+
+void OnStopSignal(int sig) {
+  if (g.stop_signal == 0) {
+    g.stop_signal = sig;
+    Wake(kWakeStop);
+    alarm(kGraceSeconds);
+    return;
+  }
+  DieOf(sig);
+}
+
+void OnAlarm(int) {
+  DieOf(g.stop_signal != 0 ? g.stop_signal : SIGALRM);
+}
+
+void OnResize(int) {
+  Wake(kWakeResize);
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  RestoreNow();
+  sigaction(sig, &g.previous[sig], nullptr);
+  g.replaced[sig] = false;
+  const bool fault =
+      std::find(std::begin(kFaultSignals), std::end(kFaultSignals), sig) != std::end(kFaultSignals);
+  // A fault recurs when the instruction runs again; anything sent (abort,
+  // kill) is sent again, to be delivered when this handler returns.
+  if (!(fault && info != nullptr && info->si_code > 0)) raise(sig);
+}
+
+[[noreturn]] void OnTerminate() {
+  RestoreNow();
+  if (g.previous_terminate != nullptr) g.previous_terminate();
+  std::abort();
+}
+
+void Replace(int sig, struct sigaction& action, bool keep_ignored) {
+  struct sigaction old {};
+  sigaction(sig, nullptr, &old);
+  if (keep_ignored && old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(sig, &action, &g.previous[sig]) == 0) g.replaced[sig] = true;
+}
+
+void Handle(int sig, void (*handler)(int), bool keep_ignored) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  Replace(sig, action, keep_ignored);
+}
+
+}  // namespace
+
+void Install(const Terminal& terminal) {
+  g.terminal = terminal;
+  g.stop_signal = 0;
+  g.reset_length = 0;
+  g.restored = false;
+  for (const int sig : kStopSignals)
+    Handle(sig, OnStopSignal, true);
+  for (const int sig : kFatalSignals) {
+    struct sigaction action {};
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    Replace(sig, action, false);
+  }
+  Handle(SIGWINCH, OnResize, false);
+  Handle(SIGALRM, OnAlarm, false);
+  Handle(SIGTSTP, SIG_IGN, true);
+  g.previous_terminate = std::set_terminate(OnTerminate);
+  g.installed = true;
+}
+
+void SetResetString(std::string_view reset) {
+  const std::size_t n = std::min(reset.size(), sizeof g.reset);
+  std::memcpy(g.reset, reset.data(), n);
+  g.reset_length.store(n);
+}
+
+void Uninstall() {
+  if (!g.installed.exchange(false)) return;
+  alarm(0);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!g.replaced[sig]) continue;
+    sigaction(sig, &g.previous[sig], nullptr);
+    g.replaced[sig] = false;
+  }
+  std::set_terminate(g.previous_terminate);
+}
+
+void RestoreNow() {
+  if (!g.installed.load() || g.restored.exchange(true)) return;
+  WriteAll(g.terminal.output_fd, g.reset, g.reset_length.load());
+  tcsetattr(g.terminal.input_fd, TCSANOW, &g.terminal.saved);
+  if (g.terminal.capture != nullptr) g.terminal.capture->Stop();
+}
+
+int StopSignal() {
+  return g.stop_signal;
+}
+
+void RaiseStopSignal() {
+  const int sig = g.stop_signal;
+  if (sig == 0) return;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+}  // namespace host::guard

@@ -1,0 +1,63 @@
+// Gives the terminal back on the paths where curses' own shutdown cannot
+// run: fatal signals, std::terminate, and stop signals that the program does
+// not answer in time.
+//
+//   SIGINT, SIGTERM, SIGHUP   ask the host to stop the program (a byte on the
+//                             wake pipe); the program ends at its next key
+//                             read and the terminal is restored normally.
+//                             If it has not ended after a grace time, or the
+//                             signal comes again: restore, then die of it.
+//   SIGSEGV, SIGBUS, SIGFPE,  restore, then the previous handler or the
+//   SIGILL, SIGABRT, SIGQUIT, default action (a core dump, a sanitizer's
+//   SIGTRAP, SIGSYS           report).
+//   std::terminate            restore, then the previous terminate handler.
+//   SIGWINCH                  a byte on the wake pipe.
+//   SIGTSTP                   ignored: in raw mode Ctrl-Z is the code 26,
+//                             and a stop from outside would leave the
+//                             terminal raw behind the shell.
+// A signal that was ignored when the host started (nohup) stays ignored.
+//
+// The restore in a handler uses only async-signal-safe calls: it writes a
+// reset string prepared at start-up and puts back the saved termios.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace host {
+
+class StderrCapture;
+
+namespace guard {
+
+// Bytes the handlers write to the wake pipe.
+inline constexpr char kWakeResize = 'w';
+inline constexpr char kWakeStop = 's';
+
+struct Terminal {
+  int input_fd = 0;
+  int output_fd = 1;
+  termios saved{};
+  StderrCapture* capture = nullptr;  // put back on an emergency restore
+  int wake_fd = -1;                  // the write end of the host's wake pipe
+};
+
+// Installs the handlers. Call before curses starts, so that curses installs
+// none of its own.
+void Install(const Terminal& terminal);
+// The bytes that undo what curses did to the terminal, for the emergency
+// restore; set once curses has read terminfo.
+void SetResetString(std::string_view reset);
+// Puts back the handlers found at Install and cancels a pending grace alarm.
+void Uninstall();
+
+// Restores the terminal now, once: async-signal-safe.
+void RestoreNow();
+// The stop signal that arrived, or 0.
+int StopSignal();
+// Ends the process by the stop signal, if one arrived (default action).
+void RaiseStopSignal();
+
+}  // namespace guard
+}  // namespace host

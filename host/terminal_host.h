@@ -1,0 +1,40 @@
+// The terminal host: shows the emulated PC's screen in a terminal and types
+// the terminal's keys into the PC's keyboard, through ncursesw. This module
+// is the only code that touches the terminal (host/README.md).
+//
+// Start it after the PC is powered on and before the program runs; stop it
+// after the program has ended. Between the two it owns the terminal: raw
+// mode, the alternate screen, and stderr (what is written there is kept and
+// shown after the stop).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct TerminalOptions {
+  int input_fd = 0;  // the terminal's input and output; both must be a terminal
+  int output_fd = 1;
+};
+
+// Takes over the terminal and starts the host thread. Returns a message for
+// the user when it cannot: no terminal, or a terminal type terminfo does
+// not know. The environment's QUAVERMILL_GLYPHS=plain asks for ASCII
+// look-alikes of the program's own glyphs, as the Linux console gets.
+std::optional<std::string> StartTerminal(const TerminalOptions& options = {});
+
+// Gives the terminal back as it was found, then copies what was written to
+// stderr meanwhile to the real stderr. Does nothing when not started; also
+// runs as one of the program's restore actions.
+void StopTerminal();
+
+// After StopTerminal: true when the terminal went away while the program ran.
+bool TerminalLost();
+
+// After StopTerminal and everything else is restored: when a stop signal
+// (SIGINT, SIGTERM, SIGHUP) ended the program, ends the process by that
+// signal, as the parent expects. Returns otherwise.
+void ExitIfStoppedBySignal();
+
+}  // namespace host

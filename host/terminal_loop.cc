@@ -1,0 +1,211 @@
+#include "host/terminal_loop.h"
+
+#include <ncursesw/curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <exception>
+#include <vector>
+
+#include "host/key_decoder.h"
+#include "host/terminal_guard.h"
+#include "host/terminal_input.h"
+#include "host/terminal_screen.h"
+#include "platform/keyboard.h"
+#include "platform/machine_lock.h"
+#include "platform/screen.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The screen is looked at 60 times a second and drawn when it changed; after
+// a key, sooner, so that the program's answer shows at once.
+constexpr std::chrono::milliseconds kFramePeriod{16};
+constexpr std::chrono::milliseconds kFrameAfterKey{2};
+// A terminal that is gone reads as ready with nothing in it, again and again.
+constexpr int kEmptyReadsForHangUp = 3;
+// Units read in one go before the screen gets its turn.
+constexpr int kMaxReadsPerWake = 4096;
+
+bool SameScreen(const pc::ScreenSnapshot& a, const pc::ScreenSnapshot& b) {
+  return a.cells == b.cells && a.uploaded == b.uploaded &&
+         a.cursor.start_line == b.cursor.start_line && a.cursor.end_line == b.cursor.end_line &&
+         a.cursor.column == b.cursor.column && a.cursor.row == b.cursor.row;
+}
+
+class TerminalLoop {
+ public:
+  explicit TerminalLoop(const LoopConfig& config)
+      : config_(config), decoder_(config.function_keys), painter_(config.colours) {}
+
+  void Run();
+
+ private:
+  bool HandleWake();  // false when told to quit
+  void ReadTerminal(short revents);
+  void PushKeys();
+  void Frame();
+  void Resize();
+  void LoseTerminal();
+  int MillisecondsToNextEvent() const;
+
+  LoopConfig config_;
+  KeyDecoder decoder_;
+  ScreenPainter painter_;
+  std::vector<pc::PcKey> keys_;
+  pc::ScreenSnapshot snapshot_;
+  pc::ScreenSnapshot shown_;
+  bool repaint_ = true;
+  std::array<pc::Glyph, 256> shapes_{};
+  CharacterMap chars_{};
+  bool terminal_alive_ = true;
+  int empty_reads_ = 0;
+  Clock::time_point next_frame_ = Clock::now();
+  Clock::time_point sequence_deadline_ = Clock::now();
+};
+
+void TerminalLoop::Run() {
+  painter_.SetUpColours();
+  for (;;) {
+    pollfd fds[2] = {{config_.wake_fd, POLLIN, 0},
+                     {terminal_alive_ ? config_.input_fd : -1, POLLIN, 0}};
+    poll(fds, 2, MillisecondsToNextEvent());
+    if ((fds[0].revents & POLLIN) && !HandleWake()) return;
+    if (fds[1].revents != 0) ReadTerminal(fds[1].revents);
+    const Clock::time_point now = Clock::now();
+    if (decoder_.Pending() && now >= sequence_deadline_) {
+      decoder_.Flush(keys_);
+      PushKeys();
+    }
+    if (now >= next_frame_) {
+      if (terminal_alive_) Frame();
+      next_frame_ = Clock::now() + kFramePeriod;
+    }
+  }
+}
+
+int TerminalLoop::MillisecondsToNextEvent() const {
+  Clock::time_point deadline = next_frame_;
+  if (decoder_.Pending()) deadline = std::min(deadline, sequence_deadline_);
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
+}
+
+bool TerminalLoop::HandleWake() {
+  char bytes[64];
+  const ssize_t n = read(config_.wake_fd, bytes, sizeof bytes);
+  bool quit = false;
+  for (ssize_t i = 0; i < n; ++i) {
+    switch (bytes[i]) {
+      case kWakeQuit:
+        quit = true;
+        break;
+      case guard::kWakeResize:
+        Resize();
+        break;
+      case guard::kWakeStop:
+        pc::RequestStop();
+        break;
+      default:
+        break;
+    }
+  }
+  return !quit;
+}
+
+void TerminalLoop::ReadTerminal(short revents) {
+  int units = 0;
+  while (units < kMaxReadsPerWake) {
+    const CursesRead read = ReadCursesInput();
+    if (read.kind == CursesRead::Kind::kNothing) break;
+    ++units;
+    if (read.kind == CursesRead::Kind::kResize) Resize();
+    if (read.kind == CursesRead::Kind::kInput) decoder_.Feed(read.input, keys_);
+  }
+  if (units == 0) {
+    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) || ++empty_reads_ >= kEmptyReadsForHangUp)
+      LoseTerminal();
+    return;
+  }
+  empty_reads_ = 0;
+  if (decoder_.Pending()) {
+    const std::chrono::milliseconds wait = decoder_.PendingTimeout();
+    if (wait.count() == 0) {
+      decoder_.Flush(keys_);
+    } else {
+      sequence_deadline_ = Clock::now() + wait;
+    }
+  }
+  PushKeys();
+}
+
+void TerminalLoop::PushKeys() {
+  if (keys_.empty()) return;
+  for (const pc::PcKey key : keys_)
+    pc::PushKey(key);
+  keys_.clear();
+  next_frame_ = std::min(next_frame_, Clock::now() + kFrameAfterKey);
+}
+
+void TerminalLoop::Frame() {
+  pc::SnapshotScreen(snapshot_);
+  if (!repaint_ && SameScreen(snapshot_, shown_)) return;
+  {
+    // Glyph RAM is machine state like the screen: read under the lock.
+    pc::MachineLock lock;
+    for (int code = 0; code < 256; ++code) {
+      if (snapshot_.uploaded[static_cast<std::size_t>(code)])
+        shapes_[static_cast<std::size_t>(code)] = pc::GlyphShape(static_cast<std::uint8_t>(code));
+    }
+  }
+  chars_ = BuildCharacterMap(snapshot_.uploaded, shapes_, config_.glyphs);
+  painter_.Paint(snapshot_, chars_);
+  shown_ = snapshot_;
+  repaint_ = false;
+}
+
+void TerminalLoop::Resize() {
+  winsize size{};
+  if (ioctl(config_.output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resize_term(size.ws_row, size.ws_col);
+  painter_.Invalidate();
+  repaint_ = true;
+  next_frame_ = Clock::now();
+}
+
+void TerminalLoop::LoseTerminal() {
+  terminal_alive_ = false;
+  if (config_.terminal_lost != nullptr) config_.terminal_lost->store(true);
+  pc::RequestStop();
+}
+
+}  // namespace
+
+void RunTerminalLoop(const LoopConfig& config) {
+  try {
+    TerminalLoop loop(config);
+    loop.Run();
+    return;
+  } catch (const std::exception&) {
+    // Without its host the program cannot be used: stop it.
+    pc::RequestStop();
+  }
+  for (;;) {
+    char byte = 0;
+    const ssize_t n = read(config.wake_fd, &byte, 1);
+    if (n == 1 && byte == kWakeQuit) return;
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+    if (n < 0) {
+      pollfd fd{config.wake_fd, POLLIN, 0};
+      poll(&fd, 1, -1);
+    }
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// The host thread: waits on the terminal and a wake pipe, turns what the
+// terminal sends into PC keys, and redraws what changed on the PC's screen.
+// It alone calls curses while it runs.
+#pragma once
+
+#include <atomic>
+
+#include "host/key_mapping.h"
+#include "host/terminal_colours.h"
+#include "host/terminal_glyphs.h"
+
+namespace host {
+
+// A byte on the wake pipe that ends the loop (terminal_guard.h has the others).
+inline constexpr char kWakeQuit = 'q';
+
+struct LoopConfig {
+  int input_fd = 0;
+  int output_fd = 1;
+  int wake_fd = -1;  // the read end of the wake pipe
+  ColourMode colours = ColourMode::kColour16;
+  GlyphStyle glyphs = GlyphStyle::kFancy;
+  FunctionKeyLayout function_keys = FunctionKeyLayout::kXterm;
+  std::atomic<bool>* terminal_lost = nullptr;  // set when the terminal goes away
+};
+
+// Runs until kWakeQuit arrives. When the terminal goes away (hang-up, or
+// reads that keep giving nothing), or a stop signal arrives, it stops the
+// program (pc::RequestStop) and keeps waiting for kWakeQuit.
+void RunTerminalLoop(const LoopConfig& config);
+
+}  // namespace host
