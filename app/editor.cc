@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/audio_setup.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
 #include "platform/program.h"
@@ -27,6 +28,8 @@ void ProgramMain() {
 
 int RunEditor(const EditorOptions& options) {
   pc::PowerOn({options.soundblaster_base});
+  // The device is the machine's clock from here on, when there is one.
+  const auto audio = OpenAudio(options, stderr);
   pc::SetCommandLine(options.args);
   pc::StartTimerThread();
   const pc::ProgramResult result = pc::RunProgram(ProgramMain);
