@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/audio_setup.h"
 #include "app/wiring.h"
 #include "host/terminal_host.h"
 #include "platform/machine.h"
@@ -14,6 +15,8 @@ namespace app {
 int RunEditor(const EditorOptions& options) {
   WireProgram(options);
   pc::PowerOn({options.soundblaster_base});
+  // The device is the machine's clock from here on, when there is one.
+  const auto audio = OpenAudio(options, stderr);
   pc::SetCommandLine(options.args);
   if (const auto error = host::StartTerminal()) {
     std::fprintf(stderr, "quavermill: %s\n", error->c_str());

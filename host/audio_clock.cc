@@ -59,8 +59,10 @@ void AudioClock::Steer(const Published& p) const {
   const double predicted = base_samples_ + static_cast<double>(p.at_ns - base_ns_) * rate_;
   const double error = target - predicted;
   base_ns_ = p.at_ns;
-  if (std::abs(error) > kResyncSamples) {
-    // Start-up, or the device stalled or burst: jump (last_ keeps it monotonic).
+  if (!synced_ || std::abs(error) > kResyncSamples) {
+    // The device's first callback, or it stalled or burst: jump (last_ keeps
+    // the present monotonic).
+    synced_ = true;
     base_samples_ = target;
     rate_ = kNominalRate;
   } else {

@@ -57,6 +57,7 @@ class AudioClock : public pc::MachineClock {
   // The readers' loop state.
   mutable std::mutex mutex_;
   mutable std::uint32_t seen_seq_ = 0;
+  mutable bool synced_ = false;
   mutable double base_samples_;
   mutable std::int64_t base_ns_;
   mutable double rate_;  // chip samples per nanosecond

@@ -1,0 +1,19 @@
+// The editor's sound: the audio output, or silence with one line that says so.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "app/options.h"
+#include "host/audio_output.h"
+
+namespace app {
+
+// Opens the audio output unless --no-audio. When there is none, says so
+// once on `messages` (standard error, which the terminal host keeps in its
+// log while the screen is up) and returns nullptr: the program then runs on
+// the steady clock with no chip sink, otherwise unchanged. Call it after
+// power-on and before the timer thread starts.
+std::unique_ptr<host::AudioOutput> OpenAudio(const EditorOptions& options, std::FILE* messages);
+
+}  // namespace app
