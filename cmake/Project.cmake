@@ -30,15 +30,15 @@ function(qm_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest_main GTest::gmock)
   qm_warnings(${name})
-  # An empty LABELS value would swallow the ENVIRONMENT keyword after it.
-  # ENVIRONMENT stays last: the test discovery splits its list at the ";", and
-  # only QM_SOURCE_DIR reaches the tests (the second entry is lost).
-  set(_qm_test_properties)
+  # gtest_discover_tests flattens list values, so each variable goes in a
+  # property of its own; and an empty LABELS value would vanish and make the
+  # next keyword the label.
+  set(properties ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                 ENVIRONMENT_MODIFICATION "QM_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
   if(ARG_LABELS)
-    list(APPEND _qm_test_properties LABELS "${ARG_LABELS}")
+    list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_qm_test_properties}
-                       ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR};QM_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # qm_add_subfolders(root dir...): adds each listed folder that has a CMakeLists.txt.

@@ -193,8 +193,8 @@ void KeyDecoder::FeedChar(char32_t c, std::vector<pc::PcKey>& out) {
     Reset();
     if (c >= 'A' && c <= 'E') {
       EmitKey(Function(static_cast<int>(c - 'A') + 1, 0), out);
-    } else {
-      FeedChar(c, out);
+    } else if (!IsFinalByte(c)) {
+      FeedChar(c, out);  // cut short: the character is typed
     }
     return;
   }

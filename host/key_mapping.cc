@@ -52,8 +52,8 @@ std::pair<int, std::uint8_t> NormalizeFunction(int number, std::uint8_t modifier
     return {0, 0};
   }
   if (number >= 1 && number <= 12) return {number, modifiers};
-  if (number >= 13 && number <= 72) {
-    // terminfo's xterm numbering: twelve keys per modifier group.
+  if (number >= 13 && number <= 63) {
+    // terminfo's xterm numbering: twelve keys per modifier group, up to F63.
     static constexpr std::array<std::uint8_t, 5> kGroups = {
         kModShift, kModCtrl, kModCtrl | kModShift, kModAlt, kModAlt | kModShift};
     const int group = (number - 13) / 12;

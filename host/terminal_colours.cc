@@ -48,7 +48,8 @@ CellStyle StyleForAttribute(std::uint8_t attribute, ColourMode mode) {
       style.bold = foreground >= 8;
       break;
     case ColourMode::kMonochrome:
-      style.bold = foreground >= 8;
+      style.bold = foreground > 8;
+      style.dim = foreground == 8;
       style.reverse = IsLightBackground(background);
       break;
   }

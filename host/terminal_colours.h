@@ -14,7 +14,8 @@
 namespace host {
 
 enum class ColourMode : std::uint8_t {
-  kMonochrome,  // attributes only; the highlight (a light background) as reverse video
+  kMonochrome,  // attributes only: bright as bold, dark grey as dim, a light
+                // background (the highlight of the current item) as reverse video
   kColour8,     // 8 colours, 64 pairs: bright foregrounds as bold
   kColour16,    // 16 colours or more and 129 pairs: the bright colours 8..15 themselves
 };
@@ -30,6 +31,7 @@ inline constexpr std::array<short, 16> kAnsiOfPcColour = {0, 4,  2,  6,  1, 5,  
 struct CellStyle {
   short pair = 0;
   bool bold = false;
+  bool dim = false;  // monochrome only: dark grey
   bool blink = false;
   bool reverse = false;
   friend bool operator==(const CellStyle&, const CellStyle&) = default;

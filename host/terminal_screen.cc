@@ -63,6 +63,7 @@ void ScreenPainter::DrawCell(int column, int row, Cell cell) const {
   const CellStyle style = StyleForAttribute(cell.attribute, mode_);
   attr_t attributes = A_NORMAL;
   if (style.bold) attributes |= A_BOLD;
+  if (style.dim) attributes |= A_DIM;
   if (style.blink) attributes |= A_BLINK;
   if (style.reverse) attributes |= A_REVERSE;
   const wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
