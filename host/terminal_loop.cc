@@ -24,9 +24,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The screen is looked at 60 times a second and drawn when it changed; after
-// a key, sooner, so that the program's answer shows at once.
+// The screen is looked at 60 times a second and drawn when it changed; once
+// it has stood still for a second, 20 times a second (fewer wake-ups for an
+// idle program); after a key, at once, so that the program's answer shows.
 constexpr std::chrono::milliseconds kFramePeriod{16};
+constexpr std::chrono::milliseconds kIdleFramePeriod{50};
+constexpr std::chrono::milliseconds kIdleAfter{1000};
 constexpr std::chrono::milliseconds kFrameAfterKey{2};
 // A terminal that is gone reads as ready with nothing in it, again and again.
 constexpr int kEmptyReadsForHangUp = 3;
@@ -67,6 +70,7 @@ class TerminalLoop {
   bool terminal_alive_ = true;
   int empty_reads_ = 0;
   Clock::time_point next_frame_ = Clock::now();
+  Clock::time_point last_change_ = Clock::now();
   Clock::time_point sequence_deadline_ = Clock::now();
 };
 
@@ -85,7 +89,8 @@ void TerminalLoop::Run() {
     }
     if (now >= next_frame_) {
       if (terminal_alive_) Frame();
-      next_frame_ = Clock::now() + kFramePeriod;
+      const Clock::time_point after = Clock::now();
+      next_frame_ = after + (after - last_change_ < kIdleAfter ? kFramePeriod : kIdleFramePeriod);
     }
   }
 }
@@ -150,7 +155,8 @@ void TerminalLoop::PushKeys() {
   for (const pc::PcKey key : keys_)
     pc::PushKey(key);
   keys_.clear();
-  next_frame_ = std::min(next_frame_, Clock::now() + kFrameAfterKey);
+  last_change_ = Clock::now();
+  next_frame_ = std::min(next_frame_, last_change_ + kFrameAfterKey);
 }
 
 void TerminalLoop::Frame() {
@@ -164,6 +170,7 @@ void TerminalLoop::Frame() {
         shapes_[static_cast<std::size_t>(code)] = pc::GlyphShape(static_cast<std::uint8_t>(code));
     }
   }
+  last_change_ = Clock::now();
   chars_ = BuildCharacterMap(snapshot_.uploaded, shapes_, config_.glyphs);
   painter_.Paint(snapshot_, chars_);
   shown_ = snapshot_;

@@ -1,0 +1,188 @@
+// terminal_host_demo: a program on the emulated PC for the terminal host's
+// end-to-end tests. It draws a known screen (terminal_host_demo.h), shows
+// every key it reads, and quits on Alt-X. Its options make the other cases:
+//   --no-glyphs          do not upload the program's glyph shapes
+//   --cursor=X,Y         the hardware cursor at 0-based column X, row Y
+//   --hide-cursor        cursor start line 20h
+//   --stderr=TEXT        write TEXT to stderr once the terminal is taken
+//   --pid-file=PATH      write the process id there
+//   --crash=KIND         on the key "!": segv, abort, terminate, fatal, exception
+//   --busy               after the first key, never read a key again
+//   --ticker             a tick hook that rewrites the same digits 68 times a second
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "host/terminal_host.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/pc_keys.h"
+#include "platform/pit.h"
+#include "platform/port_bus.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+#include "tests/e2e/terminal_host_demo.h"
+#include "tests/host/program_glyphs.h"
+
+namespace {
+
+struct Options {
+  bool glyphs = true;
+  int cursor_x = 0;
+  int cursor_y = demo::kKeyRow - 1;
+  bool hide_cursor = false;
+  std::string stderr_text;
+  std::string pid_file;
+  std::string crash;
+  bool busy = false;
+  bool ticker = false;
+};
+
+void Put(int x, int y, std::string_view text, std::uint8_t attribute) {
+  auto& memory = pc::ScreenMemory();
+  for (const char c : text) {
+    if (x > pc::kScreenColumns) break;
+    const int offset = pc::CellOffset(x++, y);
+    memory[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(c);
+    memory[static_cast<std::size_t>(offset + 1)] = attribute;
+  }
+}
+
+void DrawScreen(const Options& options) {
+  Put(1, demo::kTitleRow, std::string(80, ' '), 0x1F);
+  Put(2, demo::kTitleRow, "Terminal host demo", 0x1F);
+  for (int code = 0; code < 256; ++code)
+    Put(1 + code % 32, demo::kCodesRow + code / 32, std::string(1, static_cast<char>(code)), 0x07);
+  static const char* const kHex = "0123456789ABCDEF";
+  for (int background = 0; background < 8; ++background) {
+    for (int foreground = 0; foreground < 16; ++foreground) {
+      const char text[2] = {kHex[background], kHex[foreground]};
+      Put(demo::kGridColumn + 2 * foreground, demo::kGridRow + background,
+          std::string_view(text, 2), static_cast<std::uint8_t>(background << 4 | foreground));
+    }
+  }
+  Put(1, demo::kBlinkRow, "BLINK", 0x8F);
+  Put(8, demo::kBlinkRow, "steady", 0x0F);
+  Put(1, demo::kHighlightRow, " current ", 0x30);
+  Put(12, demo::kHighlightRow, " frame ", 0x1B);
+  Put(1, demo::kKeyRow, "Key 000:", 0x07);
+  Put(1, demo::kHelpRow, "Alt-X quits", 0x07);
+  pc::SetCursorPosition(static_cast<std::uint8_t>(options.cursor_x),
+                        static_cast<std::uint8_t>(options.cursor_y));
+  if (options.hide_cursor) pc::SetCursorShape(pc::kCursorHiddenStart, 0);
+}
+
+void Tick() {
+  Put(79, demo::kHelpRow, "68", 0x07);  // the same digits every time
+}
+
+void StartTicker() {
+  pc::SetIntVec(pc::kTimerTickVector, Tick);
+  pc::Out(0x43, 0x34);  // channel 0, rate generator; divisor 17,408
+  pc::Out(0x40, 0x00);
+  pc::Out(0x40, 0x44);
+}
+
+[[noreturn]] void Crash(std::string_view kind) {
+  if (kind == "segv") {
+    volatile std::uintptr_t address = 16;
+    *reinterpret_cast<volatile int*>(address) = 1;
+  } else if (kind == "abort") {
+    std::abort();
+  } else if (kind == "terminate") {
+    std::terminate();
+  } else if (kind == "fatal") {
+    pc::Fatal("the disk is on fire", 3);
+  } else if (kind == "exception") {
+    throw std::runtime_error("something broke");
+  }
+  std::abort();
+}
+
+void ShowKey(int count, pc::PcKey key) {
+  char text[32];
+  if (key.ascii != 0) {
+    std::snprintf(text, sizeof text, "Key %03d: %02X ", count % 1000, key.ascii);
+  } else {
+    std::snprintf(text, sizeof text, "Key %03d: 00 %02X ", count % 1000, key.scan);
+  }
+  const std::string line = std::string(text) + pc::KeyName(key);
+  Put(1, demo::kKeyRow, line + std::string(80 - line.size(), ' '), 0x07);
+}
+
+void DemoMain(const Options& options) {
+  if (options.glyphs) {
+    for (const auto& glyph : host::testing::kProgramGlyphs)
+      pc::UploadGlyphs(glyph.code, std::span(&glyph.shape, 1));
+  }
+  DrawScreen(options);
+  if (options.ticker) StartTicker();
+  for (int count = 1;; ++count) {
+    const std::uint8_t ascii = pc::ReadKey();
+    const pc::PcKey key = ascii != 0 ? pc::PcKey::Char(ascii) : pc::PcKey::Extended(pc::ReadKey());
+    if (key == pc::PcKey::Extended(0x2D)) return;  // Alt-X
+    if (!options.crash.empty() && key == pc::PcKey::Char('!')) Crash(options.crash);
+    ShowKey(count, key);
+    while (options.busy)
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // holding the machine
+  }
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view name) { return std::string(arg.substr(name.size())); };
+    if (arg == "--no-glyphs") {
+      options.glyphs = false;
+    } else if (arg.starts_with("--cursor=")) {
+      std::sscanf(value("--cursor=").c_str(), "%d,%d", &options.cursor_x, &options.cursor_y);
+    } else if (arg == "--hide-cursor") {
+      options.hide_cursor = true;
+    } else if (arg.starts_with("--stderr=")) {
+      options.stderr_text = value("--stderr=");
+    } else if (arg.starts_with("--pid-file=")) {
+      options.pid_file = value("--pid-file=");
+    } else if (arg.starts_with("--crash=")) {
+      options.crash = value("--crash=");
+    } else if (arg == "--busy") {
+      options.busy = true;
+    } else if (arg == "--ticker") {
+      options.ticker = true;
+    } else {
+      std::fprintf(stderr, "terminal_host_demo: unknown option %s\n", argv[i]);
+      std::exit(2);
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  if (!options.pid_file.empty()) std::ofstream(options.pid_file) << getpid() << "\n";
+  pc::PowerOn();
+  if (const auto error = host::StartTerminal()) {
+    std::fprintf(stderr, "terminal_host_demo: %s\n", error->c_str());
+    return 1;
+  }
+  if (!options.stderr_text.empty()) std::fprintf(stderr, "%s\n", options.stderr_text.c_str());
+  pc::StartTimerThread();
+  const pc::ProgramResult result = pc::RunProgram([&] { DemoMain(options); });
+  pc::StopTimerThread();
+  host::StopTerminal();
+  if (!result.message.empty())
+    std::fprintf(stderr, "terminal_host_demo: %s\n", result.message.c_str());
+  host::ExitIfStoppedBySignal();
+  return result.stopped ? 1 : result.exit_code;
+}

@@ -1,0 +1,137 @@
+// Drives a program in a terminal as a person would: a detached tmux session
+// on a private server (one per TmuxSession, so tests run in parallel), keys
+// sent with send-keys, the screen read with capture-pane.
+//
+//   TmuxSession tmux;
+//   tmux.Start({QM_EDITOR_PATH});
+//   ASSERT_TRUE(tmux.WaitForText("Alt-X quits"));
+//   tmux.SendKeys({"M-x"});
+//   EXPECT_EQ(tmux.WaitForExit(), (ExitStatus{0, 0}));
+//
+// StartWatched runs the command under a shell that records the terminal's
+// settings (stty -g) before and after and the exit status, and stays, so
+// that a test can check the terminal the program gave back.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+struct ExitStatus {
+  int code = 0;    // the exit code, when the process exited
+  int signal = 0;  // the signal that ended it, or 0
+  friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+};
+
+struct CursorInfo {
+  int x = 0;  // 0-based
+  int y = 0;
+  bool visible = false;
+  friend bool operator==(const CursorInfo&, const CursorInfo&) = default;
+};
+
+// One cell of a captured screen with its attributes. Colours are terminal
+// colour numbers (0..7, 8..15 the bright ones, 16.. the 256-colour ones),
+// -1 the default.
+struct StyledCell {
+  std::string text;  // the character, UTF-8
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;
+  bool dim = false;
+  bool blink = false;
+  bool reverse = false;
+};
+
+struct SessionOptions {
+  std::map<std::string, std::string> env;  // added to the command's environment
+  std::string term = "tmux-256color";      // TERM inside the pane
+  std::filesystem::path cwd;               // empty: the test's own
+  int width = 80;
+  int height = 25;
+};
+
+class TmuxSession {
+ public:
+  TmuxSession();
+  ~TmuxSession();  // ends the server and every process in it
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Runs command (program and arguments) in a new detached session. A lone
+  // Esc reaches the program after 10 ms (escape-time).
+  void Start(const std::vector<std::string>& command, const SessionOptions& options = {});
+  // The same under a watching shell (see above).
+  void StartWatched(const std::vector<std::string>& command, const SessionOptions& options = {});
+
+  // Keys by tmux's names: "F1", "S-F3", "M-x", "C-c", "Escape", "BSpace".
+  void SendKeys(std::initializer_list<std::string_view> keys);
+  // Text typed as it stands (send-keys -l).
+  void SendText(std::string_view text);
+  // Raw bytes, as a terminal would send them (send-keys -H).
+  void SendBytes(std::string_view bytes);
+
+  // The screen, one UTF-8 string per row, trailing blanks kept.
+  std::vector<std::string> Capture();
+  // capture-pane -e: the rows with their SGR sequences.
+  std::string CaptureWithColours();
+  // The same, parsed into cells.
+  std::vector<std::vector<StyledCell>> CaptureCells();
+  CursorInfo Cursor();
+
+  // Polls the screen until text appears anywhere on it (or a row satisfies
+  // the predicate); false when the time ran out.
+  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = 5s);
+  bool WaitForRow(int row, std::string_view prefix, std::chrono::milliseconds timeout = 5s);
+
+  // Waits for the session's first command to end.
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = 10s);
+  // For StartWatched: the program's exit status as the shell saw it
+  // ($?: 128 + the signal for a signal), and stty -g before and after.
+  std::optional<int> WatchedStatus(std::chrono::milliseconds timeout = 10s);
+  std::string SttyBefore() const;
+  std::string SttyAfter() const;
+
+  // A tmux format, e.g. "#{alternate_on} #{keypad_flag}".
+  std::string Format(std::string_view format);
+  void Resize(int width, int height);
+  // Closes the pane's terminal, as closing a terminal window does.
+  void KillPane();
+
+  // A scratch directory that lives as long as the session.
+  const std::filesystem::path& Directory() const { return directory_; }
+
+  // Runs tmux on this session's server; its standard output.
+  std::string Tmux(const std::vector<std::string>& args);
+
+ private:
+  std::string socket_;
+  std::filesystem::path directory_;
+  bool started_ = false;
+};
+
+// Runs a program with its standard input from a file (or /dev/null) and
+// returns its exit status and what it wrote to stdout and stderr.
+struct RunResult {
+  ExitStatus status;
+  std::string out;
+  std::string err;
+};
+RunResult RunCommand(const std::vector<std::string>& argv,
+                     const std::string& stdin_path = "/dev/null");
+
+// Whether a process still runs (and is not a zombie).
+bool ProcessRuns(int pid);
+// Reads a pid that a program wrote to a file; 0 until it is there.
+int ReadPidFile(const std::filesystem::path& path);
+
+}  // namespace e2e
