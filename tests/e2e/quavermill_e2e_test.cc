@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 TEST(QuavermillTest, StartsShowsItsScreenAndAltXGivesTheTerminalBack) {
   e2e::TmuxSession tmux;
   tmux.StartWatched({QM_EDITOR_PATH});
-  ASSERT_TRUE(tmux.WaitForText("Quavermill 1.0  (Alt-X quits)"));
+  ASSERT_TRUE(tmux.WaitForText("(F1=Help)"));
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
   tmux.SendKeys({"M-x"});
   EXPECT_EQ(tmux.WatchedStatus(10s), 0);
@@ -24,7 +24,7 @@ TEST(QuavermillTest, StartsShowsItsScreenAndAltXGivesTheTerminalBack) {
 TEST(QuavermillTest, ExitsWithCodeZeroOnAltX) {
   e2e::TmuxSession tmux;
   tmux.Start({QM_EDITOR_PATH});
-  ASSERT_TRUE(tmux.WaitForText("Alt-X quits"));
+  ASSERT_TRUE(tmux.WaitForText("(F1=Help)"));
   tmux.SendKeys({"M-x"});
   EXPECT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
 }
