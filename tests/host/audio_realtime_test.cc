@@ -88,7 +88,7 @@ TEST(AudioRealTime, SimulatedClockGivesTheOfflineRenderersSamples) {
   StartBusySong();
 
   constexpr int kDeviceRate = 48000;
-  constexpr int kFrames = 256;
+  constexpr int kFrames = 512;
   simulated_ns = 1'000'000'000;
   host::AudioClock clock(host::LatencyForCallback(kFrames, kDeviceRate), &SimulatedNanos);
   host::AudioRenderer renderer(queue, clock, kDeviceRate);
