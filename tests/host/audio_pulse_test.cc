@@ -30,6 +30,7 @@
 #include "platform/machine_lock.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
+#include "tests/support/program_machine.h"
 
 namespace {
 
@@ -247,12 +248,7 @@ TEST_F(PulsePath, TicksKeepTheDevicesTimeAndWritesSoundWithinTheLatency) {
   // The song: a ping every other line at speed 4, i.e. every 8 ticks.
   {
     pc::MachineLock machine;
-    pc::SetIntVec(pc::kTimerTickVector, &TimerTick);
-    pc::Out(0x43, 0x34);
-    pc::Out(0x40, 0x00);
-    pc::Out(0x40, 0x44);
-    InitEngineState();
-    InitOplChip();
+    qm_test::PrepareProgramMachine();
     SongLength = 1;
     SongSpeed = 4;
     SongVoices[0] = PingVoice();
