@@ -31,23 +31,23 @@ AudioClock::AudioClock(double latency_samples, NanosFn now)
       cap_(latency_samples + kLeadCapSamples) {}
 
 void AudioClock::Publish(std::int64_t played_samples, std::int64_t at_ns) {
-  const std::uint32_t s = seq_.load(std::memory_order_relaxed);
-  seq_.store(s + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  pub_played_.store(played_samples, std::memory_order_relaxed);
-  pub_at_ns_.store(at_ns, std::memory_order_relaxed);
-  seq_.store(s + 2, std::memory_order_release);
+  // A sequence lock, all of sequentially consistent atomics: a reader that
+  // sees any of the new values also sees the odd count, and retries.
+  const std::uint32_t s = seq_.load();
+  seq_.store(s + 1);
+  pub_played_.store(played_samples);
+  pub_at_ns_.store(at_ns);
+  seq_.store(s + 2);
 }
 
 bool AudioClock::ReadPublished(Published& out) const {
   for (;;) {
-    const std::uint32_t s1 = seq_.load(std::memory_order_acquire);
+    const std::uint32_t s1 = seq_.load();
     if (s1 == seen_seq_) return false;
     if ((s1 & 1) != 0) continue;  // the callback is writing
-    out.played = pub_played_.load(std::memory_order_relaxed);
-    out.at_ns = pub_at_ns_.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (seq_.load(std::memory_order_relaxed) == s1) {
+    out.played = pub_played_.load();
+    out.at_ns = pub_at_ns_.load();
+    if (seq_.load() == s1) {
       seen_seq_ = s1;
       return true;
     }

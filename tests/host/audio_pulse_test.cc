@@ -32,6 +32,13 @@
 #include "platform/port_bus.h"
 #include "tests/support/program_machine.h"
 
+// PulseAudio's client library, built without ThreadSanitizer, hands packets
+// between its threads through memory shared with the server, which the
+// sanitizer cannot follow; its reports there say nothing about this program.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libpulsecommon-16.1.so\n";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
