@@ -67,7 +67,7 @@ class AudioOutput {
   int frames_ = 0;
   ChipWriteQueue queue_;
   QueueChipSink sink_{queue_};
-  // Made once the device's spec is known, before the device starts.
+  // Made once the device's format is known, before the device starts.
   std::optional<AudioClock> clock_;
   std::optional<AudioRenderer> renderer_;
   std::atomic<std::uint64_t> frames_rendered_{0};
