@@ -30,24 +30,24 @@ AudioClock::AudioClock(double latency_samples, NanosFn now)
       rate_(kNominalRate),
       cap_(latency_samples + kLeadCapSamples) {}
 
-void AudioClock::Publish(std::int64_t rendered_samples, std::int64_t at_ns) {
-  const std::uint32_t s = seq_.load(std::memory_order_relaxed);
-  seq_.store(s + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  pub_rendered_.store(rendered_samples, std::memory_order_relaxed);
-  pub_at_ns_.store(at_ns, std::memory_order_relaxed);
-  seq_.store(s + 2, std::memory_order_release);
+void AudioClock::Publish(std::int64_t played_samples, std::int64_t at_ns) {
+  // A sequence lock, all of sequentially consistent atomics: a reader that
+  // sees any of the new values also sees the odd count, and retries.
+  const std::uint32_t s = seq_.load();
+  seq_.store(s + 1);
+  pub_played_.store(played_samples);
+  pub_at_ns_.store(at_ns);
+  seq_.store(s + 2);
 }
 
 bool AudioClock::ReadPublished(Published& out) const {
   for (;;) {
-    const std::uint32_t s1 = seq_.load(std::memory_order_acquire);
+    const std::uint32_t s1 = seq_.load();
     if (s1 == seen_seq_) return false;
     if ((s1 & 1) != 0) continue;  // the callback is writing
-    out.rendered = pub_rendered_.load(std::memory_order_relaxed);
-    out.at_ns = pub_at_ns_.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (seq_.load(std::memory_order_relaxed) == s1) {
+    out.played = pub_played_.load();
+    out.at_ns = pub_at_ns_.load();
+    if (seq_.load() == s1) {
       seen_seq_ = s1;
       return true;
     }
@@ -55,13 +55,15 @@ bool AudioClock::ReadPublished(Published& out) const {
 }
 
 void AudioClock::Steer(const Published& p) const {
-  const double target = static_cast<double>(p.rendered) + latency_;
+  const double target = static_cast<double>(p.played) + latency_;
   const double predicted = base_samples_ + static_cast<double>(p.at_ns - base_ns_) * rate_;
   const double error = target - predicted;
   base_ns_ = p.at_ns;
-  if (!synced_ || std::abs(error) > kResyncSamples) {
-    // The device's first callback, or it stalled or burst: jump (last_ keeps
-    // the present monotonic).
+  if (!synced_ || error > kJumpAheadSamples || error < -kResyncSamples) {
+    // The device's first callbacks, a device that asks ahead of its time (a
+    // present behind the target would let the callback compute samples
+    // before their writes are queued), or one that stalled: jump. Backwards
+    // the present only stands still (last_), until the device catches up.
     synced_ = true;
     base_samples_ = target;
     rate_ = kNominalRate;

@@ -1,14 +1,16 @@
 // The machine clock when an audio device plays: the device is the master.
 //
-// The callback publishes how many chip samples it has rendered and when. The
-// machine's present runs a fixed latency ahead of that count, so a write
-// stamped "now" reaches the queue before the callback renders its sample.
+// The callback publishes where the block of sound it hands to the device
+// starts (in chip samples), and when. The machine's present runs a fixed latency ahead
+// of that count, so a write stamped "now" is queued before the callback
+// computes its sample, and leaves the program that latency after it was made.
 // Between callbacks the present follows the steady clock, its rate steered
 // gently (a delay-locked loop with a 1 s time constant) so that
-// present - rendered stays at the latency: ticks and audio never drift
-// apart, however the device's crystal differs from the host's. The present
-// never goes back and never runs further than a cap ahead of the device, so a
-// device that stalls stalls the machine with it.
+// present - played stays at the latency; a present that falls behind jumps
+// ahead at once, since that is the side where writes would come too late: ticks and audio never
+// drift apart, however the device's crystal differs from the host's. The present never goes back
+// and never runs further than a cap ahead of the device, so a device that stalls stalls the machine
+// with it.
 #pragma once
 
 #include <atomic>
@@ -25,22 +27,26 @@ std::int64_t SteadyNanos();
 
 class AudioClock : public pc::MachineClock {
  public:
-  // latency: chip samples between the present and the rendered position.
+  // latency: chip samples between the present and the sound handed out.
   AudioClock(double latency_samples, NanosFn now = &SteadyNanos);
 
-  // From the audio callback: rendered chip samples at time at_ns. Lock-free.
-  void Publish(std::int64_t rendered_samples, std::int64_t at_ns);
+  // From the audio callback: the start of the block handed to the device at
+  // time at_ns, in chip samples. Lock-free.
+  void Publish(std::int64_t played_samples, std::int64_t at_ns);
 
   double NowSamples() const override;
   double LatencySamples() const { return latency_; }
-  // How far the present may run ahead of rendered + latency.
+  // How far the present may run ahead of played + latency.
   static constexpr double kLeadCapSamples = 1024;
-  // Beyond this error the loop jumps instead of steering.
+  // A present further behind the target than this jumps to it; one further
+  // ahead than kResyncSamples starts again from it; in between the loop
+  // steers.
+  static constexpr double kJumpAheadSamples = 64;
   static constexpr double kResyncSamples = 2400;
 
  private:
   struct Published {
-    std::int64_t rendered;
+    std::int64_t played;
     std::int64_t at_ns;
   };
   bool ReadPublished(Published& out) const;
@@ -51,7 +57,7 @@ class AudioClock : public pc::MachineClock {
 
   // Written by the callback only (a sequence lock of atomics).
   std::atomic<std::uint32_t> seq_{0};
-  std::atomic<std::int64_t> pub_rendered_{0};
+  std::atomic<std::int64_t> pub_played_{0};
   std::atomic<std::int64_t> pub_at_ns_{0};
 
   // The readers' loop state.

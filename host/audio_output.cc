@@ -10,7 +10,7 @@ namespace host {
 
 double LatencyForCallback(int device_frames, int device_rate_hz) {
   const double callback_samples = device_frames * pc::kChipSampleRateHz / device_rate_hz;
-  return 2 * callback_samples + 0.002 * pc::kChipSampleRateHz;
+  return callback_samples + 0.006 * pc::kChipSampleRateHz;
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::Open(const AudioSettings& settings,
@@ -72,6 +72,13 @@ std::uint64_t AudioOutput::LateWrites() const {
   const std::uint64_t late = renderer_->Timeline().LateWrites();
   SDL_UnlockAudioDevice(device_);
   return late;
+}
+
+double AudioOutput::MaxLeadSamples() const {
+  SDL_LockAudioDevice(device_);
+  const double lead = renderer_->MaxLeadSamples();
+  SDL_UnlockAudioDevice(device_);
+  return lead;
 }
 
 std::uint64_t AudioOutput::FramesRendered() const {

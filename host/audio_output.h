@@ -20,8 +20,10 @@ namespace host {
 
 struct AudioSettings {
   int device_rate_hz = 48000;
-  int device_frames = 256;  // per callback: 5.3 ms at 48 kHz
-  ResampleQuality quality = ResampleQuality::kHigh;
+  // Per callback: 10.7 ms at 48 kHz. With 256 a PulseAudio null sink
+  // under-ran every few seconds here; 512 never did.
+  int device_frames = 512;
+  ResampleQuality quality = ResampleQuality::kMedium;
 };
 
 class AudioOutput {
@@ -44,6 +46,9 @@ class AudioOutput {
   // Writes that reached the callback after their sample (too small a latency).
   std::uint64_t LateWrites() const;
   std::uint64_t DroppedWrites() const { return queue_.Dropped(); }
+  // How far the chip has been computed ahead of the sound handed out, at
+  // most (chip samples).
+  double MaxLeadSamples() const;
   // Device frames rendered so far.
   std::uint64_t FramesRendered() const;
 
@@ -62,15 +67,18 @@ class AudioOutput {
   int frames_ = 0;
   ChipWriteQueue queue_;
   QueueChipSink sink_{queue_};
-  // Made once the device's spec is known, before the device starts.
+  // Made once the device's format is known, before the device starts.
   std::optional<AudioClock> clock_;
   std::optional<AudioRenderer> renderer_;
   std::atomic<std::uint64_t> frames_rendered_{0};
 };
 
-// The latency for a device callback of the given size: two callbacks' worth
-// of chip samples and 2 ms for the timer thread's wake-up, so that a tick's
-// writes are queued before the callback computes their samples.
+// The latency for a device callback of the given size: one callback's worth
+// of chip samples, 2 ms for what the callback computes ahead of its output
+// (a chunk and the resampler's appetite) and 4 ms for the timer thread's
+// wake-up and the callback's jitter, so that a tick's writes are queued
+// before the callback computes their samples. A callback that comes late and
+// the next one at once, as a device catches up, still finds them queued.
 double LatencyForCallback(int device_frames, int device_rate_hz);
 
 }  // namespace host

@@ -26,7 +26,15 @@ void AudioRenderer::Render(float* out, std::size_t frames, std::int64_t now_ns) 
     if (done.in == 0 && done.out == 0) break;  // a resampler fault: fill with silence
   }
   std::fill(out + written, out + frames, 0.0f);
-  clock_.Publish(timeline_.Position(), now_ns);
+  // The clock is told where this block starts: a write stamped "now" then
+  // leaves the program at most the latency later, and the next callback,
+  // which computes up to one block and the lead beyond this one, finds its
+  // writes queued as long as the latency covers a block and the lead.
+  const double block_start = static_cast<double>(frames_out_) / resampler_.Ratio();
+  frames_out_ += frames;
+  const double block_end = static_cast<double>(frames_out_) / resampler_.Ratio();
+  max_lead_ = std::max(max_lead_, static_cast<double>(timeline_.Position()) - block_end);
+  clock_.Publish(static_cast<std::int64_t>(block_start), now_ns);
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The audio callback's work, without SDL: takes the stamped writes that are
 // due from the queue, computes the chip's samples through the chip time line,
-// resamples them to the device's rate and tells the clock how far it got.
+// resamples them to the device's rate and tells the clock how much sound has
+// gone out.
 // Takes no lock and allocates nothing.
 #pragma once
 
@@ -29,7 +30,7 @@ class AudioRenderer {
   static constexpr std::size_t kChunkSamples = 32;
 
   AudioRenderer(ChipWriteQueue& queue, AudioClock& clock, double device_rate_hz,
-                ResampleQuality quality = ResampleQuality::kHigh);
+                ResampleQuality quality = ResampleQuality::kMedium);
 
   bool Ok() const { return resampler_.Ok(); }
   const std::string& Error() const { return resampler_.Error(); }
@@ -39,6 +40,9 @@ class AudioRenderer {
 
   void SetTap(ChipSampleTap* tap) { tap_ = tap; }
   const pc::ChipTimeline& Timeline() const { return timeline_; }
+  // How far the chip samples computed have run ahead of the sound handed
+  // out, at most so far (chip samples): the chunk and the resampler's appetite.
+  double MaxLeadSamples() const { return max_lead_; }
 
  private:
   void ComputeChunk();
@@ -50,6 +54,8 @@ class AudioRenderer {
   std::array<std::int16_t, kChunkSamples> chunk_{};
   std::size_t chunk_used_ = kChunkSamples;  // all taken: compute the next
   ChipSampleTap* tap_ = nullptr;
+  std::uint64_t frames_out_ = 0;
+  double max_lead_ = 0;
 };
 
 }  // namespace host

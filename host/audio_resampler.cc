@@ -1,56 +1,54 @@
 #include "host/audio_resampler.h"
 
-#include <soxr.h>
+#include <samplerate.h>
+
+#include <algorithm>
 
 #include "platform/port_bus.h"
 
 namespace host {
 namespace {
 
-unsigned long Recipe(ResampleQuality q) {
+int Converter(ResampleQuality q) {
   switch (q) {
+    case ResampleQuality::kFastest:
+      return SRC_SINC_FASTEST;
     case ResampleQuality::kMedium:
-      return SOXR_MQ;
-    case ResampleQuality::kHigh:
-      return SOXR_HQ;
-    case ResampleQuality::kVeryHigh:
-      return SOXR_VHQ;
+      return SRC_SINC_MEDIUM_QUALITY;
+    case ResampleQuality::kBest:
+      return SRC_SINC_BEST_QUALITY;
   }
-  return SOXR_HQ;
+  return SRC_SINC_MEDIUM_QUALITY;
 }
 
 }  // namespace
 
-Resampler::Resampler(double output_rate_hz, ResampleQuality quality) {
-  const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
-  // Minimum phase: the filter's delay, part of the write-to-sound latency, is
-  // a fraction of the linear-phase one, and a chip voice has no use for
-  // linear phase.
-  soxr_quality_spec_t q = soxr_quality_spec(Recipe(quality), 0);
-  q.phase_response = 0;
-  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-  soxr_error_t err = nullptr;
-  soxr_ = soxr_create(pc::kChipSampleRateHz, output_rate_hz, 1, &err, &io, &q, &runtime);
-  if (err != nullptr) {
-    error_ = err;
-    if (soxr_ != nullptr) soxr_delete(soxr_);
-    soxr_ = nullptr;
-  }
+Resampler::Resampler(double output_rate_hz, ResampleQuality quality)
+    : ratio_(output_rate_hz / pc::kChipSampleRateHz) {
+  int err = 0;
+  state_ = src_new(Converter(quality), 1, &err);
+  if (state_ == nullptr) error_ = src_strerror(err);
 }
 
 Resampler::~Resampler() {
-  if (soxr_ != nullptr) soxr_delete(soxr_);
+  if (state_ != nullptr) src_delete(state_);
 }
 
 Resampler::Done Resampler::Process(const std::int16_t* in, std::size_t in_count, float* out,
                                    std::size_t out_room) {
-  Done done;
-  soxr_process(soxr_, in, in_count, &done.in, out, out_room, &done.out);
-  return done;
-}
-
-double Resampler::DelayFrames() const {
-  return soxr_delay(soxr_);
+  const std::size_t n = std::min(in_count, in_.size());
+  for (std::size_t i = 0; i < n; ++i)
+    in_[i] = static_cast<float>(in[i]) * (1.0f / 32768.0f);
+  SRC_DATA data{};
+  data.data_in = in_.data();
+  data.input_frames = static_cast<long>(n);
+  data.data_out = out;
+  data.output_frames = static_cast<long>(out_room);
+  data.src_ratio = ratio_;
+  data.end_of_input = 0;
+  if (src_process(state_, &data) != 0) return {};
+  return {static_cast<std::size_t>(data.input_frames_used),
+          static_cast<std::size_t>(data.output_frames_gen)};
 }
 
 }  // namespace host

@@ -1,26 +1,32 @@
 // The chip's 49,716 Hz mono samples to the device's rate, band-limited
-// (libsoxr, streaming). Allocates nothing once made.
+// (libsamplerate's sinc converter, streaming). Allocates nothing once made.
+//
+// Chosen for the real-time path by its latency: it takes input sample by
+// sample, so it runs a steady 1-1.6 ms ahead of its output. libsoxr, faster,
+// works in DFT blocks and ran 0.2-6.2 ms ahead, a swing the fixed latency
+// would have had to cover.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-struct soxr;
+struct SRC_STATE_tag;
 
 namespace host {
 
-enum class ResampleQuality { kMedium, kHigh, kVeryHigh };
+enum class ResampleQuality { kFastest, kMedium, kBest };
 
 class Resampler {
  public:
   // On failure Ok() is false and Error() says why.
-  Resampler(double output_rate_hz, ResampleQuality quality = ResampleQuality::kHigh);
+  Resampler(double output_rate_hz, ResampleQuality quality = ResampleQuality::kMedium);
   ~Resampler();
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;
 
-  bool Ok() const { return soxr_ != nullptr; }
+  bool Ok() const { return state_ != nullptr; }
   const std::string& Error() const { return error_; }
 
   struct Done {
@@ -30,12 +36,14 @@ class Resampler {
   // Takes chip samples and writes device frames, as many of each as fit.
   Done Process(const std::int16_t* in, std::size_t in_count, float* out, std::size_t out_room);
 
-  // The filter's delay, in device frames.
-  double DelayFrames() const;
+  // Device frames per chip sample.
+  double Ratio() const { return ratio_; }
 
  private:
-  soxr* soxr_ = nullptr;
+  SRC_STATE_tag* state_ = nullptr;
+  double ratio_;
   std::string error_;
+  std::array<float, 256> in_{};  // the chip's samples as the converter takes them
 };
 
 }  // namespace host

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libncurses-dev libsdl2-dev libsndfile1-dev libsoxr-dev
+  libncurses-dev libsdl2-dev libsndfile1-dev libsoxr-dev libsamplerate0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux pulseaudio pulseaudio-utils sox
   clang libclang-rt-14-dev clang-format

@@ -7,12 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/cell_names.h"
-#include "engine/engine_init.h"
-#include "engine/opl.h"
 #include "engine/player.h"
-#include "engine/song.h"
-#include "engine/timer_tick.h"
 #include "host/audio_clock.h"
 #include "host/audio_output.h"
 #include "host/audio_queue.h"
@@ -22,37 +17,13 @@
 #include "platform/pit.h"
 #include "platform/port_bus.h"
 #include "render/offline_renderer.h"
+#include "tests/support/program_machine.h"
 
 namespace {
 
-// The machine as start-up leaves it, with a song that keeps all nine
-// channels busy: voice changes, volumes, notes struck again, note-offs.
 void StartBusySong() {
-  pc::SetIntVec(pc::kTimerTickVector, &TimerTick);
-  pc::Out(0x43, 0x34);
-  pc::Out(0x40, 0x00);
-  pc::Out(0x40, 0x44);
-  InitEngineState();
-  InitOplChip();
-  for (int v = 0; v < 4; ++v) {
-    VoiceRecord voice = Silence;
-    voice.registers = {0x01, 0x01, 0x10, 0x00, 0xF2, 0xF4, 0x24, 0x46, 0, 0, 0x06, 0x00, 0x00};
-    voice.Reg(1) = static_cast<std::uint8_t>(0x01 + v);
-    voice.Reg(11) = static_cast<std::uint8_t>(v * 2);
-    SongVoices[static_cast<std::size_t>(v)] = voice;
-  }
-  SongLength = 2;
-  SongSpeed = 2;
-  for (int p = 0; p < 2; ++p) {
-    for (int l = 0; l < 64; ++l) {
-      for (int c = 1; c <= 9; ++c) {
-        const int n = (l * 7 + c * 5 + p * 3) % 100;
-        NoteAt(p, l, c) = static_cast<std::uint8_t>(n < 96 ? n + 1 : kNoteOff);
-        if (l % 8 == 0) CommandAt(p, l, c) = static_cast<std::uint8_t>(32 + (c + l / 8) % 4);
-        if (l % 8 == 4) CommandAt(p, l, c) = static_cast<std::uint8_t>(64 + (l * c) % 64);
-      }
-    }
-  }
+  qm_test::PrepareProgramMachine();
+  qm_test::FillBusySong(2, 2);
   StartPlayback(0, 0);
 }
 
@@ -88,7 +59,7 @@ TEST(AudioRealTime, SimulatedClockGivesTheOfflineRenderersSamples) {
   StartBusySong();
 
   constexpr int kDeviceRate = 48000;
-  constexpr int kFrames = 256;
+  constexpr int kFrames = 512;
   simulated_ns = 1'000'000'000;
   host::AudioClock clock(host::LatencyForCallback(kFrames, kDeviceRate), &SimulatedNanos);
   host::AudioRenderer renderer(queue, clock, kDeviceRate);

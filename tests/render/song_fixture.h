@@ -19,13 +19,7 @@
 #include "platform/pit.h"
 #include "platform/port_bus.h"
 #include "render/offline_renderer.h"
-
-// Divisor 17,408 through the PIT's ports, as start-up sets it.
-inline void SetProgramTimerRate() {
-  pc::Out(0x43, 0x34);
-  pc::Out(0x40, 0x00);
-  pc::Out(0x40, 0x44);
-}
+#include "tests/support/program_machine.h"
 
 // A pure sine on the carrier: the modulator never attacks (attack rate 0),
 // the carrier holds full level (sustained envelope, sustain level 0).
@@ -81,10 +75,7 @@ class SongSoundTest : public ::testing::Test {
     pc::PowerOn();
     // The virtual clock first: every port access from here on is stamped by it.
     renderer_ = std::make_unique<render::OfflineRenderer>();
-    pc::SetIntVec(pc::kTimerTickVector, &TimerTick);
-    SetProgramTimerRate();
-    InitEngineState();
-    InitOplChip();
+    qm_test::PrepareProgramMachine();
   }
   void TearDown() override { renderer_.reset(); }
   // The machine as start-up leaves it again, for a second render in one test.
