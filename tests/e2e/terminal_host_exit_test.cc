@@ -127,6 +127,16 @@ TEST(TerminalGoneTest, TheProgramEndsWhenItsTerminalClosesEvenWithHangUpsIgnored
   EXPECT_TRUE(EndsWithin(pid, 5s));
 }
 
+TEST(NoTerminalTest, AnUnknownTerminalTypeIsSaidAndExitsNonzero) {
+  TmuxSession tmux;
+  e2e::SessionOptions options;
+  options.term = "no-such-terminal";
+  tmux.StartWatched({QM_DEMO_PATH}, options);
+  EXPECT_EQ(tmux.WatchedStatus(), 1);
+  EXPECT_TRUE(tmux.WaitForOutput("cannot use the terminal type \"no-such-terminal\""));
+  EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
+}
+
 TEST(NoTerminalTest, SaysSoAndExitsNonzero) {
   const e2e::RunResult result = e2e::RunCommand({QM_DEMO_PATH});
   EXPECT_NE(result.status.code, 0);
