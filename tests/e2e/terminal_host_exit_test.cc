@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{
             "SigtermWhileTheProgramNeverReadsAKey", {"--busy"}, "b", SIGTERM, 128 + SIGTERM, ""},
         ExitCase{"Segfault", {"--crash=segv"}, "!", 0, 128 + SIGSEGV, ""},
+        ExitCase{"StackOverflow", {"--crash=overflow"}, "!", 0, 128 + SIGSEGV, ""},
         ExitCase{"Abort", {"--crash=abort"}, "!", 0, 128 + SIGABRT, ""},
         ExitCase{"Terminate", {"--crash=terminate"}, "!", 0, 128 + SIGABRT, "terminate called"}),
     [](const testing::TestParamInfo<ExitCase>& way) { return way.param.name; });
