@@ -18,6 +18,10 @@ namespace {
 // How long a stopped program has to reach its next key read.
 constexpr unsigned kGraceSeconds = 2;
 
+// A stack for the fatal handlers of the thread that starts the host (the
+// program's), so that a stack overflow still restores the terminal.
+alignas(16) char alternate_stack[64 * 1024];
+
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
                                  SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
@@ -116,9 +120,21 @@ void Handle(int sig, void (*handler)(int), bool keep_ignored) {
   Replace(sig, action, keep_ignored);
 }
 
+// Gives the calling thread an alternate signal stack unless it has one (a
+// sanitizer's, or one from an earlier start).
+void EnsureAlternateStack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  stack_t stack{};
+  stack.ss_sp = alternate_stack;
+  stack.ss_size = sizeof alternate_stack;
+  sigaltstack(&stack, nullptr);
+}
+
 }  // namespace
 
 void Install(const Terminal& terminal) {
+  EnsureAlternateStack();
   g.terminal = terminal;
   g.stop_signal = 0;
   g.reset_length = 0;

@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +44,6 @@ struct Session {
   bool meta_escape = false;
   StderrCapture capture;
   std::thread thread;
-  std::atomic<bool> lost = false;
 };
 
 std::mutex session_mutex;
@@ -148,7 +146,6 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
   if (tcgetattr(options.input_fd, &s.saved) != 0) return "cannot read the terminal's settings";
   if (pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) return "cannot create a pipe";
   s.options = options;
-  s.lost = false;
   s.capture.Start(options.output_fd);
   // Before curses starts, so that it installs no handlers of its own.
   guard::Install({options.input_fd, options.output_fd, s.saved, &s.capture, s.wake[1]});
@@ -182,7 +179,6 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
   }
   config.glyphs = ChooseGlyphStyle(term);
   config.function_keys = DetectFunctionKeyLayout();
-  config.terminal_lost = &s.lost;
   s.meta_escape = !IsLinuxConsole(term);
   if (s.meta_escape) {
     std::fflush(s.output);
@@ -203,10 +199,6 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
 void StopTerminal() {
   std::lock_guard lock(session_mutex);
   StopSession(session);
-}
-
-bool TerminalLost() {
-  return session.lost.load();
 }
 
 void ExitIfStoppedBySignal() {

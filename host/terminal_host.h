@@ -29,9 +29,6 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options = {});
 // runs as one of the program's restore actions.
 void StopTerminal();
 
-// After StopTerminal: true when the terminal went away while the program ran.
-bool TerminalLost();
-
 // After StopTerminal and everything else is restored: when a stop signal
 // (SIGINT, SIGTERM, SIGHUP) ended the program, ends the process by that
 // signal, as the parent expects. Returns otherwise.

@@ -188,7 +188,6 @@ void TerminalLoop::Resize() {
 
 void TerminalLoop::LoseTerminal() {
   terminal_alive_ = false;
-  if (config_.terminal_lost != nullptr) config_.terminal_lost->store(true);
   pc::RequestStop();
 }
 

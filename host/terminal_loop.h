@@ -3,8 +3,6 @@
 // It alone calls curses while it runs.
 #pragma once
 
-#include <atomic>
-
 #include "host/key_mapping.h"
 #include "host/terminal_colours.h"
 #include "host/terminal_glyphs.h"
@@ -21,7 +19,6 @@ struct LoopConfig {
   ColourMode colours = ColourMode::kColour16;
   GlyphStyle glyphs = GlyphStyle::kFancy;
   FunctionKeyLayout function_keys = FunctionKeyLayout::kXterm;
-  std::atomic<bool>* terminal_lost = nullptr;  // set when the terminal goes away
 };
 
 // Runs until kWakeQuit arrives. When the terminal goes away (hang-up, or

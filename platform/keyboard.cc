@@ -82,9 +82,11 @@ std::uint8_t ReadKey() {
 
 bool KeyPressed() {
   KeyboardState& k = Kbd();
+  // A stopped program is told that a key is there: the ReadKey that follows
+  // ends its run, also when it only polls.
   {
     std::lock_guard lock(k.mutex);
-    if (HasByte(k)) return true;
+    if (HasByte(k) || k.stop) return true;
   }
   {
     // A program that polls the keyboard in a loop must not starve the tick.
@@ -92,7 +94,7 @@ bool KeyPressed() {
     std::this_thread::yield();
   }
   std::lock_guard lock(k.mutex);
-  return HasByte(k);
+  return HasByte(k) || k.stop;
 }
 
 void FlushKeys() {

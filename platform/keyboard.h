@@ -27,7 +27,8 @@ void PushKey(PcKey key);
 // next call, the scan code of an extended key.
 std::uint8_t ReadKey();
 
-// True when ReadKey would not block. Lets the tick run before it answers no.
+// True when ReadKey would not block (also when a host stopped the program:
+// that ReadKey ends the run). Lets the tick run before it answers no.
 bool KeyPressed();
 
 // Drops every queued key and a pending scan code.

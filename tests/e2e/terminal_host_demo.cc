@@ -6,7 +6,8 @@
 //   --hide-cursor        cursor start line 20h
 //   --stderr=TEXT        write TEXT to stderr once the terminal is taken
 //   --pid-file=PATH      write the process id there
-//   --crash=KIND         on the key "!": segv, abort, terminate, fatal, exception
+//   --crash=KIND         on the key "!": segv, overflow, abort, terminate, fatal,
+//                        exception
 //   --busy               after the first key, never read a key again
 //   --ticker             a tick hook that rewrites the same digits 68 times a second
 #include <unistd.h>
@@ -92,8 +93,18 @@ void StartTicker() {
   pc::Out(0x40, 0x44);
 }
 
+// Recurses until the stack runs out; the volatile frame keeps it a real call.
+volatile bool deeper = true;
+int Recurse(int depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  return deeper ? Recurse(depth + 1) + frame[0] : depth;
+}
+
 [[noreturn]] void Crash(std::string_view kind) {
-  if (kind == "segv") {
+  if (kind == "overflow") {
+    std::printf("%d", Recurse(0));
+  } else if (kind == "segv") {
     volatile std::uintptr_t address = 16;
     *reinterpret_cast<volatile int*>(address) = 1;
   } else if (kind == "abort") {

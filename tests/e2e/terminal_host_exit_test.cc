@@ -16,10 +16,11 @@ namespace {
 using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;  // it reports a crash and exits with 1
+// A sanitizer reports a crash itself and exits with a code of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizer = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizer = false;
 #endif
 
 constexpr const char* kChatter = "chatter on stderr";
@@ -58,7 +59,7 @@ TEST_P(ExitPathTest, GivesTheTerminalBackAsItWasFound) {
   }
   const std::optional<int> status = tmux.WatchedStatus(10s);
   ASSERT_TRUE(status.has_value()) << "the program did not end";
-  if (c.status == 128 + SIGSEGV && kAddressSanitizer) {
+  if (c.status == 128 + SIGSEGV && kSanitizer) {
     EXPECT_NE(*status, 0);
   } else {
     EXPECT_EQ(*status, c.status);
@@ -67,9 +68,9 @@ TEST_P(ExitPathTest, GivesTheTerminalBackAsItWasFound) {
   EXPECT_EQ(tmux.Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"),
             "0 1 0 0");
   // Printed after the terminal came back: on the normal screen, so visible.
-  EXPECT_TRUE(tmux.WaitForText(kChatter, 1s));
+  EXPECT_TRUE(tmux.WaitForOutput(kChatter, 1s));
   if (!c.message.empty()) {
-    EXPECT_TRUE(tmux.WaitForText(c.message, 1s)) << c.message;
+    EXPECT_TRUE(tmux.WaitForOutput(c.message, 1s)) << c.message;
   }
 }
 
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{
             "SigtermWhileTheProgramNeverReadsAKey", {"--busy"}, "b", SIGTERM, 128 + SIGTERM, ""},
         ExitCase{"Segfault", {"--crash=segv"}, "!", 0, 128 + SIGSEGV, ""},
+        ExitCase{"StackOverflow", {"--crash=overflow"}, "!", 0, 128 + SIGSEGV, ""},
         ExitCase{"Abort", {"--crash=abort"}, "!", 0, 128 + SIGABRT, ""},
         ExitCase{"Terminate", {"--crash=terminate"}, "!", 0, 128 + SIGABRT, "terminate called"}),
     [](const testing::TestParamInfo<ExitCase>& way) { return way.param.name; });
@@ -124,6 +126,16 @@ TEST(TerminalGoneTest, TheProgramEndsWhenItsTerminalClosesEvenWithHangUpsIgnored
   ASSERT_GT(pid, 0);
   tmux.KillPane();
   EXPECT_TRUE(EndsWithin(pid, 5s));
+}
+
+TEST(NoTerminalTest, AnUnknownTerminalTypeIsSaidAndExitsNonzero) {
+  TmuxSession tmux;
+  e2e::SessionOptions options;
+  options.term = "no-such-terminal";
+  tmux.StartWatched({QM_DEMO_PATH}, options);
+  EXPECT_EQ(tmux.WatchedStatus(), 1);
+  EXPECT_TRUE(tmux.WaitForOutput("cannot use the terminal type \"no-such-terminal\""));
+  EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
 }
 
 TEST(NoTerminalTest, SaysSoAndExitsNonzero) {

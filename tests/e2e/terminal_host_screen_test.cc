@@ -60,6 +60,18 @@ TEST(TerminalScreenTest, ShowsEveryCodeAsThePcShowsIt) {
         << "code " << code;
 }
 
+TEST(TerminalScreenTest, ShowsThePcsCharactersEvenInTheCLocale) {
+  SessionOptions options;
+  options.env = {{"LANG", "C"}, {"LC_ALL", "C"}};
+  DemoScreen screen({"--no-glyphs"}, options);
+  ASSERT_TRUE(screen.Started());
+  const auto cells = screen.tmux().CaptureCells();
+  for (const int code : {0x01, 0x10, 0xB3, 0xC9, 0xDB, 0x82})
+    EXPECT_EQ(screen.CodeCell(cells, code),
+              Utf8(pc::Cp437ToUnicode(static_cast<std::uint8_t>(code))))
+        << "code " << code;
+}
+
 TEST(TerminalScreenTest, ShowsTheProgramsGlyphsAsLookAlikes) {
   DemoScreen screen;
   ASSERT_TRUE(screen.Started());

@@ -273,6 +273,10 @@ std::vector<std::string> TmuxSession::Capture() {
   return SplitRows(Tmux({"capture-pane", "-p", "-N", "-t", kSessionName}));
 }
 
+std::vector<std::string> TmuxSession::CaptureHistory() {
+  return SplitRows(Tmux({"capture-pane", "-p", "-N", "-S", "-", "-t", kSessionName}));
+}
+
 std::string TmuxSession::CaptureWithColours() {
   return Tmux({"capture-pane", "-p", "-N", "-e", "-t", kSessionName});
 }
@@ -315,6 +319,17 @@ bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds t
   return WaitFor(
       [&] {
         for (const std::string& row : Capture()) {
+          if (row.find(text) != std::string::npos) return true;
+        }
+        return false;
+      },
+      timeout);
+}
+
+bool TmuxSession::WaitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
+  return WaitFor(
+      [&] {
+        for (const std::string& row : CaptureHistory()) {
           if (row.find(text) != std::string::npos) return true;
         }
         return false;

@@ -82,6 +82,8 @@ class TmuxSession {
 
   // The screen, one UTF-8 string per row, trailing blanks kept.
   std::vector<std::string> Capture();
+  // Everything the pane shows and has scrolled away, one row a string.
+  std::vector<std::string> CaptureHistory();
   // capture-pane -e: the rows with their SGR sequences.
   std::string CaptureWithColours();
   // The same, parsed into cells.
@@ -92,6 +94,9 @@ class TmuxSession {
   // the predicate); false when the time ran out.
   bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = 5s);
   bool WaitForRow(int row, std::string_view prefix, std::chrono::milliseconds timeout = 5s);
+  // The same over the screen and its scrollback: for what a program printed
+  // after it ended, however long.
+  bool WaitForOutput(std::string_view text, std::chrono::milliseconds timeout = 5s);
 
   // Waits for the session's first command to end.
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = 10s);
