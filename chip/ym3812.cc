@@ -127,7 +127,16 @@ void Ym3812::WriteTimerControl(std::uint8_t value) {
     flags_ = 0;  // IRQ reset; the other bits of this write are not stored
     return;
   }
+  const std::uint8_t before = regs_.raw[0x04];
   regs_.raw[0x04] = value;
+  // Starting a timer loads its preset; for timer 1 in CSM mode that is a
+  // reload like an overflow, and keys every slot on for the next sample.
+  const auto started = static_cast<std::uint8_t>(value & ~before);
+  if ((started & 0x01) != 0) {
+    timer1_.counter = regs_.Timer1Preset();
+    if (regs_.CsmMode()) csm_pulse_ = true;
+  }
+  if ((started & 0x02) != 0) timer2_.counter = regs_.Timer2Preset();
   // A masked timer's flag is held at 0.
   if (regs_.Timer1Masked()) flags_ &= static_cast<std::uint8_t>(~kStatusTimer1);
   if (regs_.Timer2Masked()) flags_ &= static_cast<std::uint8_t>(~kStatusTimer2);
@@ -182,11 +191,10 @@ void Ym3812::Generate(std::int16_t* out, std::size_t n) {
     if (len > n) len = n;
     if (csm_pulse_) {
       len = 1;
-    } else if (regs_.CsmMode()) {
+    } else if (regs_.CsmMode() && regs_.Timer1Started()) {
       // End the block where timer 1 reloads: the next sample is the pulse.
-      const std::uint64_t until =
-          timer1_.SamplesUntilReload(regs_.Timer1Started(), kSamplesPerTimer1Tick, samples_);
-      if (until != 0 && until < len) len = static_cast<std::size_t>(until);
+      const std::uint64_t until = timer1_.SamplesUntilOverflow(kSamplesPerTimer1Tick, samples_);
+      if (until < len) len = static_cast<std::size_t>(until);
     }
     RenderBlock(out, len);
     out += len;
@@ -196,6 +204,7 @@ void Ym3812::Generate(std::int16_t* out, std::size_t n) {
 
 void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
   const bool pulse = csm_pulse_;
+  csm_pulse_ = false;
   if (pulse) {
     for (int s = 0; s < kSlots; ++s)
       SetKey(s, true);
@@ -306,13 +315,17 @@ void Ym3812::KeepCymbalPhase(std::size_t n, std::uint32_t before) {
 
 // The end of the block: timers (and CSM), tremolo and vibrato steps.
 void Ym3812::AdvanceCounters(std::size_t n) {
-  const Timer::Result t1 = timer1_.Advance(regs_.Timer1Started(), regs_.Timer1Preset(),
-                                           kSamplesPerTimer1Tick, samples_, n);
-  const Timer::Result t2 = timer2_.Advance(regs_.Timer2Started(), regs_.Timer2Preset(),
-                                           kSamplesPerTimer2Tick, samples_, n);
-  if (t1.overflowed && !regs_.Timer1Masked()) flags_ |= kStatusTimer1;
-  if (t2.overflowed && !regs_.Timer2Masked()) flags_ |= kStatusTimer2;
-  csm_pulse_ = regs_.CsmMode() && t1.reloaded_last;
+  if (regs_.Timer1Started()) {
+    const Timer::Result t1 =
+        timer1_.Advance(regs_.Timer1Preset(), kSamplesPerTimer1Tick, samples_, n);
+    if (t1.overflowed && !regs_.Timer1Masked()) flags_ |= kStatusTimer1;
+    if (regs_.CsmMode() && t1.reloaded_last) csm_pulse_ = true;
+  }
+  if (regs_.Timer2Started()) {
+    const Timer::Result t2 =
+        timer2_.Advance(regs_.Timer2Preset(), kSamplesPerTimer2Tick, samples_, n);
+    if (t2.overflowed && !regs_.Timer2Masked()) flags_ |= kStatusTimer2;
+  }
 
   const std::uint64_t end = samples_ + n;
   if (end / kSamplesPerTremoloStep != samples_ / kSamplesPerTremoloStep) {
