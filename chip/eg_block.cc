@@ -32,9 +32,10 @@ std::uint64_t EgBlock::StepMask(unsigned rate) const {
   const unsigned hi = rate >> 2;
   const unsigned lo = rate & 3;
   if (hi < 12) {
+    // (Rates 1..3 cannot occur, as rate 0 means no change; shift 14 neither.)
     std::uint64_t mask = shift[12 - hi];
     if ((lo & 2) != 0) mask |= shift[13 - hi];
-    if ((lo & 1) != 0) mask |= shift[14 - hi];
+    if ((lo & 1) != 0 && hi > 0) mask |= shift[14 - hi];
     return mask;
   }
   if (hi == 12) {
