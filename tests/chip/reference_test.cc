@@ -25,7 +25,7 @@ constexpr double kFs = chip::kSampleRateHz;
 
 std::string ReferenceDir() {
   const char* root = std::getenv("QM_SOURCE_DIR");
-  return std::string(root != nullptr ? root : ".") + "/tests/chip/reference/";
+  return root != nullptr ? std::string(root) + "/tests/chip/reference/" : QM_REFERENCE_DIR;
 }
 
 Samples ReadWav(const std::string& path) {
