@@ -7,21 +7,13 @@
 
 namespace {
 
-void Run(benchmark::State& state, const bench::Stream& stream, std::uint64_t skip_samples) {
-  std::vector<std::int16_t> out;
-  chip::Ym3812 warm;
-  // The measured part starts from the chip state at skip_samples.
+void Run(benchmark::State& state, const bench::Stream& stream, double skip_seconds) {
+  // The measured part starts from the chip's state at skip_seconds.
   bench::Stream head;
   bench::Stream tail;
-  head.samples = skip_samples;
-  tail.samples = stream.samples - skip_samples;
-  for (const bench::TimedWrite& w : stream.writes) {
-    if (w.sample < skip_samples) {
-      head.writes.push_back(w);
-    } else {
-      tail.writes.push_back({w.sample - skip_samples, w.reg, w.value});
-    }
-  }
+  bench::SplitAt(stream, skip_seconds, head, tail);
+  std::vector<std::int16_t> out;
+  chip::Ym3812 warm;
   bench::Play(head, warm, out);
   for (auto _ : state) {
     chip::Ym3812 chip = warm;
@@ -43,7 +35,7 @@ void Rhythm(benchmark::State& state) {
 }
 void Idle(benchmark::State& state) {
   // The keys go off at 1 s; from 5 s on every envelope has released to silence.
-  Run(state, bench::Idle(25.0), static_cast<std::uint64_t>(5.0 * chip::kSampleRateHz));
+  Run(state, bench::Idle(25.0), 5.0);
 }
 
 }  // namespace

@@ -110,6 +110,21 @@ Stream Idle(double seconds) {
   return b.Finish(seconds);
 }
 
+void SplitAt(const Stream& stream, double seconds, Stream& head, Stream& tail) {
+  const std::uint64_t at = SampleAt(seconds);
+  head = {};
+  tail = {};
+  head.samples = at;
+  tail.samples = stream.samples - at;
+  for (const TimedWrite& w : stream.writes) {
+    if (w.sample < at) {
+      head.writes.push_back(w);
+    } else {
+      tail.writes.push_back({w.sample - at, w.reg, w.value});
+    }
+  }
+}
+
 void Play(const Stream& stream, chip::Ym3812& chip, std::vector<std::int16_t>& out) {
   out.resize(stream.samples);
   std::uint64_t pos = 0;

@@ -29,6 +29,10 @@ Stream Rhythm(double seconds);
 // A busy second, every key released, then silence for the rest.
 Stream Idle(double seconds);
 
+// The part of a stream before and after `seconds`, the latter re-timed to
+// start at 0.
+void SplitAt(const Stream& stream, double seconds, Stream& head, Stream& tail);
+
 // Plays the stream through the chip into out (resized to the stream's length).
 void Play(const Stream& stream, chip::Ym3812& chip, std::vector<std::int16_t>& out);
 
