@@ -1,5 +1,5 @@
 // The measurable behaviours of the YM3812, one row per behaviour of the
-// facts sheet's table (notes/ym3812.md, section 12), measured on the chip's
+// YM3812 facts sheet's table (section 12), measured on the chip's
 // output samples. "1-op sine": channel 0's carrier heard alone (ChipRig).
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 void Put32(Bytes& b, std::size_t at, std::uint32_t v);
 
-struct VgmSpec {
+struct VgmFields {
   std::uint32_t version = 0x151;
   std::uint32_t clock_hz = 3'579'545;
   std::uint32_t data_offset = 0xCC;  // relative to 34h: data at 100h
@@ -21,6 +21,6 @@ struct VgmSpec {
 };
 
 // A whole file: 256-byte header, then the commands (and 66h unless told not).
-Bytes Vgm(const Bytes& commands, const VgmSpec& spec = {});
+Bytes Vgm(const Bytes& commands, const VgmFields& fields = {});
 
 }  // namespace render_test

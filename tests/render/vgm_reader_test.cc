@@ -13,7 +13,7 @@ namespace {
 
 using render_test::Bytes;
 using render_test::Vgm;
-using render_test::VgmSpec;
+using render_test::VgmFields;
 
 struct CommandCase {
   const char* what;
@@ -60,9 +60,9 @@ TEST_P(VgmCommand, IsReadByItsLength) {
   const CommandCase& c = GetParam();
   Bytes commands = c.commands;
   commands.insert(commands.end(), {0x5A, 0x01, 0x20, 0x61, 0x10, 0x00});
-  VgmSpec spec;
-  spec.waits = c.waits + 0x10;
-  const render::VgmLog log = render::ReadVgm(Vgm(commands, spec));
+  VgmFields fields;
+  fields.waits = c.waits + 0x10;
+  const render::VgmLog log = render::ReadVgm(Vgm(commands, fields));
   ASSERT_FALSE(log.writes.empty()) << c.what;
   const render::VgmWrite& last = log.writes.back();
   EXPECT_EQ(last.reg, 0x01) << c.what;
@@ -76,13 +76,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, VgmCommand, testing::ValuesIn(kCommands));
 TEST(VgmReader, KeepsTheWritesWithTheirTimes) {
   const Bytes commands = {0x5A, 0x20, 0x21, 0x61, 0x00, 0x01, 0x5A, 0xB0, 0x31,
                           0x5A, 0xB0, 0x11, 0x62, 0x63, 0x75, 0x5A, 0xBD, 0x20};
-  VgmSpec spec;
-  spec.waits = 0x100 + 735 + 882 + 6;
-  spec.clock_hz = 0x4000'0000 | 3'579'545;  // a second chip flagged
-  const render::VgmLog log = render::ReadVgm(Vgm(commands, spec));
+  VgmFields fields;
+  fields.waits = 0x100 + 735 + 882 + 6;
+  fields.clock_hz = 0x4000'0000 | 3'579'545;  // a second chip flagged
+  const render::VgmLog log = render::ReadVgm(Vgm(commands, fields));
   EXPECT_EQ(log.version, 0x151u);
   EXPECT_EQ(log.clock_hz, 3'579'545u) << "dual-chip bit removed";
-  EXPECT_EQ(log.total_samples, spec.waits);
+  EXPECT_EQ(log.total_samples, fields.waits);
   ASSERT_EQ(log.writes.size(), 4u);
   const std::uint64_t times[] = {0, 0x100, 0x100, 0x100 + 735 + 882 + 6};
   const std::uint8_t regs[] = {0x20, 0xB0, 0xB0, 0xBD};
@@ -96,10 +96,10 @@ TEST(VgmReader, KeepsTheWritesWithTheirTimes) {
 
 TEST(VgmReader, DataAfterTheEndCommandIsNotRead) {
   Bytes commands = {0x61, 0x10, 0x00, 0x66, 0x01, 0x02};  // 66h, then a tag-like tail
-  VgmSpec spec;
-  spec.waits = 0x10;
-  spec.end_command = false;
-  EXPECT_EQ(render::ReadVgm(Vgm(commands, spec)).total_samples, 0x10u);
+  VgmFields fields;
+  fields.waits = 0x10;
+  fields.end_command = false;
+  EXPECT_EQ(render::ReadVgm(Vgm(commands, fields)).total_samples, 0x10u);
 }
 
 struct ErrorCase {
@@ -121,22 +121,22 @@ Bytes Truncated(Bytes b, std::size_t size) {
 const Bytes kGood = Vgm({0x5A, 0x01, 0x20, 0x61, 0x00, 0x10}, {.waits = 0x1000});
 
 std::vector<ErrorCase> ErrorCases() {
-  VgmSpec old;
+  VgmFields old;
   old.version = 0x150;
   old.waits = 1;
-  VgmSpec no_clock;
+  VgmFields no_clock;
   no_clock.clock_hz = 0;
   no_clock.waits = 1;
-  VgmSpec short_header;
+  VgmFields short_header;
   short_header.data_offset = 0x0C;  // data at 40h: no field at 50h
   short_header.waits = 1;
-  VgmSpec unended;
+  VgmFields unended;
   unended.end_command = false;
   unended.waits = 1;
-  VgmSpec wrong_total;
+  VgmFields wrong_total;
   wrong_total.total = 5000;
   wrong_total.waits = 0x1000;
-  VgmSpec zero;
+  VgmFields zero;
   zero.total = 0;
   return {
       {"zero-length file", {}, "empty file"},
