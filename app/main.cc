@@ -1,12 +1,16 @@
 // quavermill: the editor, and the renders that need no terminal.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/editor.h"
 #include "app/options.h"
+#include "app/render_command.h"
 
 int main(int argc, char** argv) {
+  // A subcommand as the first argument; a song of that name needs its extension.
+  if (argc > 1 && std::strcmp(argv[1], "render") == 0) return RunRenderCommand(argc - 1, argv + 1);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const app::ParseResult parsed = app::ParseEditorOptions(args);
   switch (parsed.outcome) {

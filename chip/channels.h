@@ -1,36 +1,50 @@
-// The per-channel sample loops. The chip renders a block of samples one
-// channel at a time (channels are independent within a sample, apart from
-// channels 7 and 8 in rhythm mode, which render together); each loop keeps
-// its slots in locals and adds the channel's outputs to the block's mix.
+// The sample loops of the channels.
+//
+// Melodic channels (and the bass drum) render together, sample by sample
+// across channels, so that the feedback loops of different channels, each
+// a chain of dependent table lookups, overlap in the processor. Between two
+// envelope events (steps of the envelope clock at a slot's rate, key
+// changes, transitions) the levels are constant, so the loop runs in
+// segments from event to event and handles the envelopes only at their ends.
+//
+// Channels 7 and 8 in rhythm mode render together (hi-hat, tom-tom, snare
+// and cymbal share phase bits); channels whose slots are both dormant only
+// move their phases.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "chip/eg_block.h"
 #include "chip/slot.h"
 
 namespace chip {
 
-struct Block {
-  std::size_t length = 0;
-  const std::uint8_t* eg_phase = nullptr;  // envelope clock phase of each sample
-  const std::uint32_t* noise = nullptr;    // noise register at each sample's start
-  std::int32_t* mix = nullptr;             // the sum of all channels, per sample
+// A two-operator channel of the block: FM (the modulator's output shifts
+// the carrier's phase) or additive (both heard); the bass drum is heard by
+// its carrier alone, doubled.
+struct ChannelJob {
+  Slot* mod = nullptr;
+  Slot* car = nullptr;
+  unsigned feedback = 0;
+  bool additive = false;
+  bool bass_drum = false;
 };
 
-// A two-operator channel: FM (the modulator's output shifts the carrier's
-// phase) or additive (both heard).
-void RenderMelodic(Slot& mod, Slot& car, unsigned feedback, bool additive, const Block& block);
-// Channel 6 in rhythm mode: as a melodic channel, but only the carrier is
-// heard, doubled.
-void RenderBassDrum(Slot& mod, Slot& car, unsigned feedback, bool additive, const Block& block);
+// Adds the jobs' outputs for the block to mix (length eg.length). A bass
+// drum job must be the last.
+void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, std::int32_t* mix);
+
 // Channels 7 and 8 in rhythm mode: hi-hat, tom-tom, snare and top cymbal,
-// each heard alone and doubled. cymbal_phase holds the cymbal's phase
-// output from one sample to the next, where the hi-hat reads it.
+// each heard alone and doubled. noise holds the noise register at each
+// sample's start; cymbal_phase carries the cymbal's phase output from one
+// sample to the next, where the hi-hat reads it.
 void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16_t& cymbal_phase,
-                  const Block& block);
-// A channel whose slots are both dormant: it adds nothing, and only the
-// phases and the modulator's feedback history move.
+                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix);
+
+// A channel whose slots are both dormant: it adds nothing; its phases and
+// the modulator's feedback history move as if it had run.
 void RenderDormant(Slot& mod, Slot& car, unsigned feedback, std::size_t length);
 
 }  // namespace chip

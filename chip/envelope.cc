@@ -47,14 +47,32 @@ constexpr std::array<std::array<std::uint8_t, 64>, kEgPhases> MakeSteps() {
 
 constexpr std::array<std::array<std::uint8_t, 64>, kEgPhases> kEgStep = MakeSteps();
 
-void EgClock::Advance() {
-  if (odd) {
-    const unsigned low = counter & 0x1FFFu;
-    shift = static_cast<std::uint8_t>(low == 0 ? 0 : 1 + std::countr_zero(low));
-    counter_lo = static_cast<std::uint8_t>(counter & 3u);
-    counter = static_cast<std::uint16_t>((counter + 1) & 0x1FFFu);
+namespace {
+
+constexpr unsigned kCounterMask = 0x1FFF;
+
+std::uint8_t ShiftOf(unsigned counter) {
+  const unsigned low = counter & kCounterMask;
+  return static_cast<std::uint8_t>(low == 0 ? 0 : 1 + std::countr_zero(low));
+}
+
+}  // namespace
+
+void EgClock::Count() {
+  shift = ShiftOf(counter);
+  counter_lo = static_cast<std::uint8_t>(counter & 3u);
+  counter = static_cast<std::uint16_t>((counter + 1) & kCounterMask);
+}
+
+void EgClock::AdvanceBy(std::size_t n) {
+  const std::size_t counts = odd ? (n + 1) / 2 : n / 2;
+  if (counts > 0) {
+    const auto last = static_cast<unsigned>((counter + counts - 1) & kCounterMask);
+    shift = ShiftOf(last);
+    counter_lo = static_cast<std::uint8_t>(last & 3u);
+    counter = static_cast<std::uint16_t>((last + 1) & kCounterMask);
   }
-  odd = !odd;
+  if ((n & 1) != 0) odd = !odd;
 }
 
 }  // namespace chip

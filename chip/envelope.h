@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace chip {
@@ -47,7 +48,15 @@ struct EgClock {
 
   // The clock's state as an index into kEgStep.
   unsigned Phase() const { return (odd ? 1u : 0u) + 2u * shift + 28u * counter_lo; }
-  void Advance();
+  void Advance() {
+    if (odd) Count();
+    odd = !odd;
+  }
+  // n samples of Advance() at once.
+  void AdvanceBy(std::size_t n);
+
+ private:
+  void Count();
 };
 
 inline constexpr unsigned kEgPhases = 112;

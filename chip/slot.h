@@ -22,16 +22,21 @@ struct Slot {
   std::int16_t out2 = 0;       // the output before it
 };
 
-// The operator's output at a 10-bit phase (higher bits ignored) and a total
-// attenuation in envelope units: log-sine lookup, add 8 log units per
-// envelope unit, exponent lookup, and ones' complement negation, so the
-// range is -4085..4084 and a negative zero is -1.
-inline std::int32_t OperatorOutput(unsigned wave, std::uint32_t phase, unsigned att) {
-  const std::uint16_t w = kWaveLog[wave + (phase & (kWaveLength - 1))];
-  unsigned a = (w & kSilentLog) + (att << 3);
-  if (a > kMaxLog) a = kMaxLog;
-  const std::int32_t negate = -static_cast<std::int32_t>(w >> 15);
-  return kLogToLinear[a] ^ negate;
+// The operator's output at a 10-bit phase (higher bits ignored) and an
+// attenuation in log units (8 per envelope unit, at most kMaxLog):
+// log-sine lookup, add the attenuation, exponent lookup, and ones'
+// complement negation, so the range is -4085..4084 and a negative zero is -1.
+inline std::int32_t OperatorOutput(unsigned wave, std::uint32_t phase, std::uint32_t att_log) {
+  const std::int32_t w = kWaveLog[wave + (phase & (kWaveLength - 1))];
+  const std::int32_t v = kLogToLinear[(static_cast<std::uint32_t>(w) & kLogMask) + att_log];
+  return v ^ (w >> 15);
+}
+
+// A slot's total attenuation in log units: envelope level, total level,
+// key scale level and tremolo, 8 log units per envelope unit, clamped.
+inline std::uint32_t AttenuationLog(const Slot& s) {
+  const std::uint32_t att = static_cast<std::uint32_t>(s.env.level + s.att) << 3;
+  return att > kMaxLog ? kMaxLog : att;
 }
 
 // The slot's 10-bit phase output for this sample (before it advances).
@@ -40,7 +45,7 @@ inline std::uint32_t PhaseOut(const Slot& s) {
 }
 
 inline std::int32_t SlotOutput(const Slot& s, std::uint32_t phase) {
-  return OperatorOutput(s.wave, phase, s.env.level + s.att);
+  return OperatorOutput(s.wave, phase, AttenuationLog(s));
 }
 
 // What the slot adds to the mix: nothing while its envelope is off.

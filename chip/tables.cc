@@ -9,25 +9,26 @@ namespace {
 //   1 half-sine  second half silent
 //   2 abs-sine   second half as the first
 //   3 pulse-sine second and fourth quarters silent, no negation
-constexpr std::uint16_t WaveEntry(unsigned waveform, unsigned phase) {
+constexpr std::int16_t WaveEntry(unsigned waveform, unsigned phase) {
   const bool mirrored = (phase & 0x100) != 0;
   const bool second_half = (phase & 0x200) != 0;
   const unsigned quarter_index = mirrored ? 255 - (phase & 0xFF) : phase & 0xFF;
-  const std::uint16_t log = kLogSinRom[quarter_index];
+  const auto log = static_cast<std::int16_t>(kLogSinRom[quarter_index]);
+  constexpr auto kSilent = static_cast<std::int16_t>(kSilentLog);
   switch (waveform) {
     case 0:
-      return second_half ? static_cast<std::uint16_t>(log | kNegative) : log;
+      return second_half ? static_cast<std::int16_t>(log - 0x8000) : log;  // bit 15 set
     case 1:
-      return second_half ? kSilentLog : log;
+      return second_half ? kSilent : log;
     case 2:
       return log;
     default:
-      return mirrored ? kSilentLog : log;
+      return mirrored ? kSilent : log;
   }
 }
 
-constexpr std::array<std::uint16_t, 4 * kWaveLength> MakeWaveLog() {
-  std::array<std::uint16_t, 4 * kWaveLength> table{};
+constexpr std::array<std::int16_t, 4 * kWaveLength> MakeWaveLog() {
+  std::array<std::int16_t, 4 * kWaveLength> table{};
   for (unsigned w = 0; w < 4; ++w) {
     for (unsigned p = 0; p < kWaveLength; ++p)
       table[w * kWaveLength + p] = WaveEntry(w, p);
@@ -35,9 +36,9 @@ constexpr std::array<std::uint16_t, 4 * kWaveLength> MakeWaveLog() {
   return table;
 }
 
-constexpr std::array<std::int16_t, kMaxLog + 1> MakeLinear() {
-  std::array<std::int16_t, kMaxLog + 1> table{};
-  for (unsigned a = 0; a <= kMaxLog; ++a) {
+constexpr std::array<std::int16_t, 2 * (kMaxLog + 1)> MakeLinear() {
+  std::array<std::int16_t, 2 * (kMaxLog + 1)> table{};
+  for (unsigned a = 0; a < table.size(); ++a) {
     table[a] = static_cast<std::int16_t>((2u * kExpRom[a & 0xFF]) >> (a >> 8));
   }
   return table;
@@ -45,7 +46,7 @@ constexpr std::array<std::int16_t, kMaxLog + 1> MakeLinear() {
 
 }  // namespace
 
-constexpr std::array<std::uint16_t, 4 * kWaveLength> kWaveLog = MakeWaveLog();
-constexpr std::array<std::int16_t, kMaxLog + 1> kLogToLinear = MakeLinear();
+constexpr std::array<std::int16_t, 4 * kWaveLength> kWaveLog = MakeWaveLog();
+constexpr std::array<std::int16_t, 2 * (kMaxLog + 1)> kLogToLinear = MakeLinear();
 
 }  // namespace chip

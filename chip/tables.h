@@ -127,17 +127,18 @@ inline constexpr int CarrierOf(int channel) {
 }
 
 // The operator's waveform table: for each of the four waveforms and each
-// 10-bit phase, the log-sine attenuation (bits 11-0) and the sign (bit 15,
-// set where the output is negated). Where a waveform is silent the entry is
-// kSilentLog, which the exponent stage turns into 0.
+// 10-bit phase, the log-sine attenuation in bits 11-0, and bit 15 set (the
+// entry negative) where the output is negated. Where a waveform is silent
+// the entry is kSilentLog, which the exponent stage turns into 0.
 inline constexpr std::uint16_t kSilentLog = 0x0FFF;
-inline constexpr std::uint16_t kNegative = 0x8000;
+inline constexpr std::uint16_t kLogMask = 0x0FFF;
 inline constexpr std::size_t kWaveLength = 1024;
-extern const std::array<std::uint16_t, 4 * kWaveLength> kWaveLog;
+extern const std::array<std::int16_t, 4 * kWaveLength> kWaveLog;
 
-// The exponent stage: kLogToLinear[a] = (2 * kExpRom[a & 255]) >> (a >> 8) for a
-// 12-bit attenuation a (log-sine value + 8 * envelope attenuation, clamped).
+// The exponent stage: kLogToLinear[a] = (2 * kExpRom[a & 255]) >> (a >> 8),
+// for a log-sine value plus an attenuation each at most kMaxLog (the chip
+// clamps their sum to 12 bits; every sum from 3072 on gives 0 either way).
 inline constexpr std::uint32_t kMaxLog = 4095;
-extern const std::array<std::int16_t, kMaxLog + 1> kLogToLinear;
+extern const std::array<std::int16_t, 2 * (kMaxLog + 1)> kLogToLinear;
 
 }  // namespace chip

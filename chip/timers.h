@@ -1,10 +1,13 @@
 // The two timers and their status flags. Timer 1 counts every 4 samples
-// (80.5 us), timer 2 every 16 (321.8 us), from free-running prescalers; an
-// 8-bit counter loads the preset when started, counts up, and on passing
-// FFh raises its flag (unless masked) and reloads the preset.
+// (80.5 us), timer 2 every 16 (321.8 us), on ticks of free-running
+// prescalers; an 8-bit counter loads the preset when started, counts up on
+// each tick, and on passing FFh raises its flag (unless masked) and reloads
+// the preset. Because the prescalers run on, the first period after a
+// start is up to one tick short.
 //
-// Timers step at the end of each sample; they are advanced a block of
-// samples at a time with the same result as stepping each sample.
+// Ticks fall at the end of the samples whose count since reset is a
+// multiple of the tick length; the timers are advanced a block of samples
+// at a time with the same result as stepping each sample.
 #pragma once
 
 #include <cstdint>
@@ -21,19 +24,16 @@ inline constexpr std::uint8_t kStatusAlwaysSet = 0x06;
 
 struct Timer {
   std::uint8_t counter = 0;
-  bool running = false;  // started and loaded
 
   struct Result {
     bool overflowed = false;     // at least once in the samples advanced
-    bool reloaded_last = false;  // loaded or reloaded at the end of the last of them
+    bool reloaded_last = false;  // overflowed at the end of the last of them
   };
-  // Advances by `samples` samples after `done` samples since reset, with
-  // `ticks` samples per count.
-  Result Advance(bool started, std::uint8_t preset, unsigned ticks, std::uint64_t done,
-                 std::uint64_t samples);
-  // Samples until the next load or reload, counting the one it happens at;
-  // 0 when the timer is stopped.
-  std::uint64_t SamplesUntilReload(bool started, unsigned ticks, std::uint64_t done) const;
+  // Advances a running timer by `samples` samples after `done` samples
+  // since reset, with `ticks` samples per count.
+  Result Advance(std::uint8_t preset, unsigned ticks, std::uint64_t done, std::uint64_t samples);
+  // Samples until the next overflow, counting the one it happens at.
+  std::uint64_t SamplesUntilOverflow(unsigned ticks, std::uint64_t done) const;
 };
 
 }  // namespace chip

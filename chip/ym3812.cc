@@ -1,7 +1,11 @@
 #include "chip/ym3812.h"
 
+#include <algorithm>
+
 #include "chip/channels.h"
+#include "chip/eg_block.h"
 #include "chip/lfo.h"
+#include "chip/noise.h"
 #include "chip/output.h"
 #include "chip/phase.h"
 #include "chip/rhythm.h"
@@ -123,7 +127,16 @@ void Ym3812::WriteTimerControl(std::uint8_t value) {
     flags_ = 0;  // IRQ reset; the other bits of this write are not stored
     return;
   }
+  const std::uint8_t before = regs_.raw[0x04];
   regs_.raw[0x04] = value;
+  // Starting a timer loads its preset; for timer 1 in CSM mode that is a
+  // reload like an overflow, and keys every slot on for the next sample.
+  const auto started = static_cast<std::uint8_t>(value & ~before);
+  if ((started & 0x01) != 0) {
+    timer1_.counter = regs_.Timer1Preset();
+    if (regs_.CsmMode()) csm_pulse_ = true;
+  }
+  if ((started & 0x02) != 0) timer2_.counter = regs_.Timer2Preset();
   // A masked timer's flag is held at 0.
   if (regs_.Timer1Masked()) flags_ &= static_cast<std::uint8_t>(~kStatusTimer1);
   if (regs_.Timer2Masked()) flags_ &= static_cast<std::uint8_t>(~kStatusTimer2);
@@ -178,11 +191,10 @@ void Ym3812::Generate(std::int16_t* out, std::size_t n) {
     if (len > n) len = n;
     if (csm_pulse_) {
       len = 1;
-    } else if (regs_.CsmMode()) {
+    } else if (regs_.CsmMode() && regs_.Timer1Started()) {
       // End the block where timer 1 reloads: the next sample is the pulse.
-      const std::uint64_t until =
-          timer1_.SamplesUntilReload(regs_.Timer1Started(), kSamplesPerTimer1Tick, samples_);
-      if (until != 0 && until < len) len = static_cast<std::size_t>(until);
+      const std::uint64_t until = timer1_.SamplesUntilOverflow(kSamplesPerTimer1Tick, samples_);
+      if (until < len) len = static_cast<std::size_t>(until);
     }
     RenderBlock(out, len);
     out += len;
@@ -192,23 +204,22 @@ void Ym3812::Generate(std::int16_t* out, std::size_t n) {
 
 void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
   const bool pulse = csm_pulse_;
+  csm_pulse_ = false;
   if (pulse) {
     for (int s = 0; s < kSlots; ++s)
       SetKey(s, true);
   }
   PrepareSlots();
-  std::uint8_t eg_phase[kBlockSamples];
-  for (std::size_t i = 0; i < n; ++i) {
-    eg_phase[i] = static_cast<std::uint8_t>(eg_clock_.Phase());
-    eg_clock_.Advance();
-  }
   std::int32_t mix[kBlockSamples] = {};
-  RenderChannels(n, eg_phase, mix);
+  const bool silent = RenderSilentBlock(n);
+  if (!silent) RenderChannels(n, mix);
   if (pulse) {
     for (int s = 0; s < kSlots; ++s)
       SetKey(s, KeyInput(s));
   }
-  if (output_ == Output::kDac) {
+  if (silent) {
+    std::fill(out, out + n, std::int16_t{0});
+  } else if (output_ == Output::kDac) {
     for (std::size_t i = 0; i < n; ++i)
       out[i] = DacValue(Clamp16(mix[i]));
   } else {
@@ -240,52 +251,81 @@ void Ym3812::PrepareSlots() {
   }
 }
 
-void Ym3812::RenderChannels(std::size_t n, const std::uint8_t* eg_phase, std::int32_t* mix) {
-  const bool rhythm = regs_.RhythmMode();
-  std::uint32_t noise[kBlockSamples];
-  for (std::size_t i = 0; i < n; ++i) {
-    noise[i] = noise_;
-    noise_ = NoiseNextSample(noise_);
+// A block in which every slot is dormant (and rhythm mode is off) adds
+// nothing to the mix: only phases, feedback histories, the envelope clock
+// and the noise move. Returns false when the block has work.
+bool Ym3812::RenderSilentBlock(std::size_t n) {
+  if (regs_.RhythmMode()) return false;
+  for (const Slot& slot : slots_) {
+    if (!Dormant(slot)) return false;
   }
-  const Block block{n, eg_phase, noise, mix};
   const std::uint32_t cymbal_before = PhaseOut(slots_[kCymbal]);
-  const int melodic = rhythm ? 6 : kChannels;
+  for (int c = 0; c < kChannels; ++c) {
+    RenderDormant(slots_[static_cast<std::size_t>(ModulatorOf(c))],
+                  slots_[static_cast<std::size_t>(CarrierOf(c))], regs_.Feedback(c), n);
+  }
+  eg_clock_.AdvanceBy(n);
+  noise_ = NoiseAfter(noise_, n);
+  KeepCymbalPhase(n, cymbal_before);
+  return true;
+}
+
+void Ym3812::RenderChannels(std::size_t n, std::int32_t* mix) {
+  EgBlock eg;
+  eg.Fill(eg_clock_, n);
+  const bool rhythm = regs_.RhythmMode();
+  const std::uint32_t cymbal_before = PhaseOut(slots_[kCymbal]);
+  std::uint32_t noise[kBlockSamples];
+  if (rhythm) {
+    for (std::size_t i = 0; i < n; ++i) {
+      noise[i] = noise_;
+      noise_ = NoiseNextSample(noise_);
+    }
+  } else {
+    noise_ = NoiseAfter(noise_, n);
+  }
+  ChannelJob jobs[kChannels];
+  std::size_t count = 0;
   for (int c = 0; c < (rhythm ? 7 : kChannels); ++c) {
     Slot& mod = slots_[static_cast<std::size_t>(ModulatorOf(c))];
     Slot& car = slots_[static_cast<std::size_t>(CarrierOf(c))];
-    const unsigned feedback = regs_.Feedback(c);
-    const bool additive = regs_.Additive(c);
     if (Dormant(mod) && Dormant(car)) {
-      RenderDormant(mod, car, feedback, n);
-    } else if (c < melodic) {
-      RenderMelodic(mod, car, feedback, additive, block);
+      RenderDormant(mod, car, regs_.Feedback(c), n);
     } else {
-      RenderBassDrum(mod, car, feedback, additive, block);
+      jobs[count++] = {&mod, &car, regs_.Feedback(c), regs_.Additive(c), c == 6 && rhythm};
     }
   }
+  RenderTwoOpChannels(std::span<const ChannelJob>(jobs, count), eg, mix);
   if (rhythm) {
-    RenderRhythm(slots_[kHiHat], slots_[kTom], slots_[kSnare], slots_[kCymbal], cymbal_phase_,
-                 block);
+    RenderRhythm(slots_[kHiHat], slots_[kTom], slots_[kSnare], slots_[kCymbal], cymbal_phase_, eg,
+                 noise, mix);
   } else {
-    // Keep the cymbal's phase output of the last sample for a switch to
-    // rhythm mode. Phases restart only on a block's first sample (keys
-    // change between blocks), so after two or more samples it is one
-    // increment back.
-    const Slot& cymbal = slots_[kCymbal];
-    const std::uint32_t last = (cymbal.phase - cymbal.phase_inc) & kPhaseMask;
-    cymbal_phase_ = static_cast<std::uint16_t>(n == 1 ? cymbal_before : last >> kPhaseFractionBits);
+    KeepCymbalPhase(n, cymbal_before);
   }
+}
+
+// Keeps the cymbal's phase output of the last sample for a switch to rhythm
+// mode. Phases restart only on a block's first sample (keys change between
+// blocks), so after two or more samples it is one increment back.
+void Ym3812::KeepCymbalPhase(std::size_t n, std::uint32_t before) {
+  const Slot& cymbal = slots_[kCymbal];
+  const std::uint32_t last = (cymbal.phase - cymbal.phase_inc) & kPhaseMask;
+  cymbal_phase_ = static_cast<std::uint16_t>(n == 1 ? before : last >> kPhaseFractionBits);
 }
 
 // The end of the block: timers (and CSM), tremolo and vibrato steps.
 void Ym3812::AdvanceCounters(std::size_t n) {
-  const Timer::Result t1 = timer1_.Advance(regs_.Timer1Started(), regs_.Timer1Preset(),
-                                           kSamplesPerTimer1Tick, samples_, n);
-  const Timer::Result t2 = timer2_.Advance(regs_.Timer2Started(), regs_.Timer2Preset(),
-                                           kSamplesPerTimer2Tick, samples_, n);
-  if (t1.overflowed && !regs_.Timer1Masked()) flags_ |= kStatusTimer1;
-  if (t2.overflowed && !regs_.Timer2Masked()) flags_ |= kStatusTimer2;
-  csm_pulse_ = regs_.CsmMode() && t1.reloaded_last;
+  if (regs_.Timer1Started()) {
+    const Timer::Result t1 =
+        timer1_.Advance(regs_.Timer1Preset(), kSamplesPerTimer1Tick, samples_, n);
+    if (t1.overflowed && !regs_.Timer1Masked()) flags_ |= kStatusTimer1;
+    if (regs_.CsmMode() && t1.reloaded_last) csm_pulse_ = true;
+  }
+  if (regs_.Timer2Started()) {
+    const Timer::Result t2 =
+        timer2_.Advance(regs_.Timer2Preset(), kSamplesPerTimer2Tick, samples_, n);
+    if (t2.overflowed && !regs_.Timer2Masked()) flags_ |= kStatusTimer2;
+  }
 
   const std::uint64_t end = samples_ + n;
   if (end / kSamplesPerTremoloStep != samples_ / kSamplesPerTremoloStep) {

@@ -78,7 +78,9 @@ class Ym3812 {
   void UpdateKeys();
   void RenderBlock(std::int16_t* out, std::size_t n);
   void PrepareSlots();
-  void RenderChannels(std::size_t n, const std::uint8_t* eg_phase, std::int32_t* mix);
+  bool RenderSilentBlock(std::size_t n);
+  void RenderChannels(std::size_t n, std::int32_t* mix);
+  void KeepCymbalPhase(std::size_t n, std::uint32_t before);
   void AdvanceCounters(std::size_t n);
 
   Registers regs_;

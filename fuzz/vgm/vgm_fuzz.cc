@@ -1,0 +1,34 @@
+// Fuzzes the VGM reader, and the chip with what it reads: any bytes either
+// read as a YM3812 log or fail with a FormatError, and nothing is read out
+// of bounds. Seed it with the recordings' streams:
+//   build/fuzz/fuzz/vgm/vgm_fuzz -max_total_time=60 NEW_CORPUS tests/chip/reference
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "chip/ym3812.h"
+#include "render/byte_cursor.h"
+#include "render/vgm_reader.h"
+#include "render/vgm_renderer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  render::VgmLog log;
+  try {
+    log = render::ReadVgm(std::span<const std::uint8_t>(data, size));
+  } catch (const render::FormatError&) {
+    return 0;
+  }
+  // The start of the log under the timing rule...
+  render::VgmRenderer renderer(log);
+  std::vector<std::int16_t> out(4096);
+  for (int i = 0; i < 4 && renderer.Render(out) > 0; ++i) {
+  }
+  // ...and every write it holds, one sample apart.
+  chip::Ym3812 chip;
+  for (const render::VgmWrite& w : log.writes) {
+    chip.Write(w.reg, w.value);
+    chip.Generate(out.data(), 1);
+  }
+  return 0;
+}

@@ -1,0 +1,208 @@
+// The chip against reference recordings (reference/README.md): register
+// streams rendered by two well-regarded models of the chip, A (a
+// cycle-exact model of its OPL3 successor) and B (a behavioural model of
+// the YM3812). Our render, aligned within a few samples and gain-fitted,
+// must agree with the nearer of the two at least as closely as they agree
+// with each other. Where A and B differ, the die's behaviour is A's, and
+// there we hold to A.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "render/vgm_file.h"
+#include "render/vgm_reader.h"
+#include "render/vgm_renderer.h"
+
+namespace {
+
+using Samples = std::vector<std::int16_t>;
+constexpr double kFs = chip::kSampleRateHz;
+
+std::string ReferenceDir() {
+  const char* root = std::getenv("QM_SOURCE_DIR");
+  return root != nullptr ? std::string(root) + "/tests/chip/reference/" : QM_REFERENCE_DIR;
+}
+
+Samples ReadWav(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    ADD_FAILURE() << "cannot open " << path;
+    return {};
+  }
+  Samples samples(static_cast<std::size_t>(info.frames));
+  sf_read_short(file, samples.data(), info.frames);
+  sf_close(file);
+  return samples;
+}
+
+Samples Render(const std::string& stream, chip::Ym3812::Output output) {
+  const render::VgmLog log =
+      render::ReadVgm(render::ReadWholeFile(ReferenceDir() + stream + ".vgm"));
+  render::VgmRenderer renderer(log, output);
+  Samples out(renderer.TotalSamples());
+  EXPECT_EQ(renderer.Render(out), out.size());
+  return out;
+}
+
+struct Fit {
+  int offset = 0;  // ours[i + offset] lines up with ref[i]
+  double gain = 1;
+  double snr_db = -1e9;
+};
+
+// SNR over ref[from, to) of ours shifted by offset and scaled by a gain
+// fitted by least squares.
+Fit FitAt(const Samples& ref, const Samples& ours, int offset, std::size_t from, std::size_t to) {
+  double xy = 0, xx = 0, yy = 0;
+  const auto at = [&](std::size_t i) {
+    const long j = static_cast<long>(i) + offset;
+    return j >= 0 && j < static_cast<long>(ours.size()) ? double(ours[static_cast<std::size_t>(j)])
+                                                        : 0.0;
+  };
+  for (std::size_t i = from; i < to; ++i) {
+    xy += at(i) * ref[i];
+    xx += at(i) * at(i);
+    yy += double(ref[i]) * ref[i];
+  }
+  const double gain = xx > 0 ? xy / xx : 0;
+  double err = 0;
+  for (std::size_t i = from; i < to; ++i)
+    err += (ref[i] - gain * at(i)) * (ref[i] - gain * at(i));
+  return {offset, gain, 10 * std::log10((yy + 1e-9) / (err + 1e-9))};
+}
+
+Fit BestFit(const Samples& ref, const Samples& ours, std::size_t from, std::size_t to) {
+  Fit best;
+  for (int offset = -4; offset <= 4; ++offset) {
+    const Fit f = FitAt(ref, ours, offset, from, to);
+    if (f.snr_db > best.snr_db) best = f;
+  }
+  return best;
+}
+
+// The lowest SNR of the 4096-sample windows that hold at least 1 % of the
+// reference's mean window energy, at the whole stream's fit.
+double WorstWindow(const Samples& ref, const Samples& ours, const Fit& fit) {
+  constexpr std::size_t kWindow = 4096;
+  std::vector<double> energy;
+  for (std::size_t s = 0; s + kWindow <= ref.size(); s += kWindow) {
+    double e = 0;
+    for (std::size_t i = s; i < s + kWindow; ++i)
+      e += double(ref[i]) * ref[i];
+    energy.push_back(e);
+  }
+  double mean = 0;
+  for (double e : energy)
+    mean += e / static_cast<double>(energy.size());
+  double worst = 1e9;
+  for (std::size_t w = 0; w < energy.size(); ++w) {
+    if (energy[w] < 0.01 * mean) continue;
+    double err = 0;
+    for (std::size_t i = w * kWindow; i < (w + 1) * kWindow; ++i) {
+      const long j = static_cast<long>(i) + fit.offset;
+      const double x =
+          j >= 0 && j < static_cast<long>(ours.size()) ? ours[static_cast<std::size_t>(j)] : 0;
+      err += (ref[i] - fit.gain * x) * (ref[i] - fit.gain * x);
+    }
+    worst = std::min(worst, 10 * std::log10(energy[w] / (err + 1e-9)));
+  }
+  return worst;
+}
+
+// How closely A and B agree, from reference/README.md.
+struct Agreement {
+  const char* stream;
+  double snr_db;
+  double worst_window_db;
+};
+
+const Agreement kAgreement[] = {
+    {"tremolo", 42.9, 42.5},      {"levels", 38.5, 32.2}, {"waves", 32.5, 24.1},
+    {"bassdrum_tom", 32.0, 26.1}, {"fm", 29.3, 26.0},     {"attack_decay", 22.2, 14.7},
+    {"pitch", 20.3, 7.0},
+};
+
+class ReferenceStream : public testing::TestWithParam<Agreement> {};
+
+TEST_P(ReferenceStream, AgreesWithTheNearerReferenceAtLeastAsAAndBDo) {
+  const Agreement& a = GetParam();
+  const std::string dir = ReferenceDir();
+  const Samples ours = Render(a.stream, chip::Ym3812::Output::kDac);
+  const Samples ref_a = ReadWav(dir + a.stream + ".a.wav");
+  const Samples ref_b = ReadWav(dir + a.stream + ".b.wav");
+  ASSERT_EQ(ours.size(), ref_a.size());
+  ASSERT_EQ(ours.size(), ref_b.size());
+  const Fit fit_a = BestFit(ref_a, ours, 0, ours.size());
+  const Fit fit_b = BestFit(ref_b, ours, 0, ours.size());
+  const bool a_nearer = fit_a.snr_db >= fit_b.snr_db;
+  const Fit& fit = a_nearer ? fit_a : fit_b;
+  const double worst = WorstWindow(a_nearer ? ref_a : ref_b, ours, fit);
+  RecordProperty("snr_vs_a_db", std::to_string(fit_a.snr_db));
+  RecordProperty("snr_vs_b_db", std::to_string(fit_b.snr_db));
+  RecordProperty("nearer_worst_window_db", std::to_string(worst));
+  RecordProperty("nearer_offset", fit.offset);
+  EXPECT_GE(fit.snr_db, a.snr_db) << "nearer: " << (a_nearer ? "A" : "B") << ", offset "
+                                  << fit.offset;
+  EXPECT_GE(worst, a.worst_window_db) << "worst window";
+  EXPECT_NEAR(fit.gain, 1.0, 0.01) << "same output scale";
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ReferenceStream, testing::ValuesIn(kAgreement),
+                         [](const testing::TestParamInfo<Agreement>& stream) {
+                           return std::string(stream.param.stream);
+                         });
+
+// Stretches where A and B disagree (reference/README.md, "Where A and B
+// differ"), with the die's behaviour on A's side: we must agree with A far
+// better than B does there.
+struct Disagreement {
+  const char* stream;
+  const char* what;
+  double from_s;
+  double to_s;
+  double min_db;
+};
+
+const Disagreement kDisagreements[] = {
+    {"pitch", "block 0 drops F-number bit 0 (last rung)", 0.83, 0.91, 40},
+    {"pitch", "instant attack at rate 61 (first rung)", 0.02, 0.11, 40},
+    {"waves", "pulse-sine (waveform 3)", 0.02, 0.26, 40},
+    {"attack_decay", "the AR 7 attack curve (channel 2)", 0.32, 0.44, 40},
+    {"fm", "modulation and feedback", 0.02, 1.10, 40},
+};
+
+TEST(ReferenceDisagreements, FollowTheDie) {
+  for (const Disagreement& d : kDisagreements) {
+    const Samples ours = Render(d.stream, chip::Ym3812::Output::kDac);
+    const Samples ref_a = ReadWav(ReferenceDir() + d.stream + ".a.wav");
+    const Samples ref_b = ReadWav(ReferenceDir() + d.stream + ".b.wav");
+    const auto from = static_cast<std::size_t>(d.from_s * kFs);
+    const auto to = static_cast<std::size_t>(d.to_s * kFs);
+    const Fit ours_vs_a = BestFit(ref_a, ours, from, to);
+    const Fit b_vs_a = BestFit(ref_a, ref_b, from, to);
+    EXPECT_GE(ours_vs_a.snr_db, d.min_db) << d.stream << ": " << d.what;
+    EXPECT_GT(ours_vs_a.snr_db, b_vs_a.snr_db + 10) << d.stream << ": " << d.what;
+  }
+}
+
+// Without the DAC's rounding our sum is A's, sample for sample, for the
+// streams on channels 0..5 (A adds -1 for silent operators, the die 0).
+TEST(ReferenceExactSum, MatchesAForMelodicStreams) {
+  for (const char* stream : {"pitch", "waves", "levels", "tremolo"}) {
+    const Samples ours = Render(stream, chip::Ym3812::Output::kLinear);
+    const Samples ref_a = ReadWav(ReferenceDir() + stream + ".a.wav");
+    ASSERT_EQ(ours.size(), ref_a.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      worst = std::max(worst, std::abs(ours[i] - ref_a[i]));
+    EXPECT_LE(worst, 1) << stream;
+  }
+}
+
+}  // namespace

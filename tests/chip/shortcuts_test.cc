@@ -1,0 +1,74 @@
+// The chip's block-level shortcuts against the per-sample rules they stand
+// for: envelope step masks, clock and noise jumps, timer advances.
+#include <gtest/gtest.h>
+
+#include "chip/eg_block.h"
+#include "chip/envelope.h"
+#include "chip/noise.h"
+#include "chip/timers.h"
+
+namespace {
+
+TEST(Shortcuts, StepMasksMatchTheStepTable) {
+  chip::EgClock clock;
+  for (int block = 0; block < 300; ++block) {
+    const std::size_t n = 1 + static_cast<std::size_t>(block * 37) % 64;
+    chip::EgBlock eg;
+    eg.Fill(clock, n);
+    for (unsigned rate = 0; rate < 64; ++rate) {
+      const std::uint64_t mask = eg.StepMask(rate);
+      for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ((mask >> i) & 1, chip::kEgStep[eg.phase[i]][rate] != 0 ? 1u : 0u)
+            << "block " << block << " rate " << rate << " sample " << i;
+      }
+    }
+  }
+}
+
+TEST(Shortcuts, ClockJumpEqualsSteps) {
+  chip::EgClock stepped;
+  chip::EgClock jumped;
+  for (std::size_t n : {1u, 2u, 3u, 64u, 63u, 17u, 8192u, 16385u, 5u}) {
+    for (std::size_t i = 0; i < n; ++i)
+      stepped.Advance();
+    jumped.AdvanceBy(n);
+    ASSERT_EQ(jumped.Phase(), stepped.Phase()) << n;
+    ASSERT_EQ(jumped.counter, stepped.counter) << n;
+  }
+}
+
+TEST(Shortcuts, NoiseJumpEqualsSamples) {
+  for (std::uint32_t start : {0u, 1u, 0x123456u, 0x7FFFFFu}) {
+    std::uint32_t stepped = start;
+    for (std::size_t n = 0; n < 128; ++n) {
+      ASSERT_EQ(chip::NoiseAfter(start, n), stepped) << "start " << start << " n " << n;
+      stepped = chip::NoiseNextSample(stepped);
+    }
+  }
+}
+
+TEST(Shortcuts, TimerAdvanceEqualsSamples) {
+  for (unsigned ticks : {chip::kSamplesPerTimer1Tick, chip::kSamplesPerTimer2Tick}) {
+    for (std::uint8_t preset : {std::uint8_t{0x00}, std::uint8_t{0x80}, std::uint8_t{0xFE}}) {
+      chip::Timer stepped{preset};
+      chip::Timer jumped{preset};
+      std::uint64_t done = 3;
+      for (std::uint64_t n : {1u, 5u, 64u, 1000u, 4096u, 7u}) {
+        bool overflowed = false;
+        bool last = false;
+        for (std::uint64_t i = 0; i < n; ++i) {
+          const chip::Timer::Result r = stepped.Advance(preset, ticks, done + i, 1);
+          overflowed |= r.overflowed;
+          last = r.reloaded_last;
+        }
+        const chip::Timer::Result r = jumped.Advance(preset, ticks, done, n);
+        ASSERT_EQ(jumped.counter, stepped.counter) << ticks << " " << int{preset} << " " << n;
+        ASSERT_EQ(r.overflowed, overflowed);
+        ASSERT_EQ(r.reloaded_last, last);
+        done += n;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// `quavermill render` end to end: the real binary on real files in a
+// temporary directory.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "render/vgm_file.h"
+#include "render/vgm_reader.h"
+#include "render/vgm_renderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Samples = std::vector<std::int16_t>;
+
+const fs::path kReference = fs::path(QM_SOURCE_ROOT) / "tests/chip/reference";
+
+struct Audio {
+  int rate = 0;
+  int channels = 0;
+  int format = 0;
+  Samples samples;
+};
+
+Audio ReadAudio(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    ADD_FAILURE() << "cannot open " << path;
+    return {};
+  }
+  Audio audio{info.samplerate, info.channels, info.format,
+              Samples(static_cast<std::size_t>(info.frames))};
+  sf_read_short(file, audio.samples.data(), info.frames);
+  sf_close(file);
+  return audio;
+}
+
+Samples NativeRender(const fs::path& vgm) {
+  const render::VgmLog log = render::ReadVgm(render::ReadWholeFile(vgm));
+  render::VgmRenderer renderer(log);
+  Samples out(renderer.TotalSamples());
+  renderer.Render(out);
+  return out;
+}
+
+double Rms(const Samples& x, std::size_t from, std::size_t to) {
+  double sum = 0;
+  for (std::size_t i = from; i < to; ++i)
+    sum += double(x[i]) * x[i];
+  return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// Upward zero crossings per second over x[from, to) at `rate`.
+double Hz(const Samples& x, std::size_t from, std::size_t to, double rate) {
+  double first = -1, last = -1;
+  int n = 0;
+  for (std::size_t i = from + 1; i < to; ++i) {
+    if (!(x[i - 1] < 0 && x[i] >= 0)) continue;
+    const double t = static_cast<double>(i - 1) - x[i - 1] / double(x[i] - x[i - 1]);
+    if (first < 0) first = t;
+    last = t;
+    ++n;
+  }
+  return (n - 1) * rate / (last - first);
+}
+
+class RenderCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quavermill-render-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs `quavermill render ARGS`; returns its exit code, its stderr in `error`.
+  int Run(const std::string& args, std::string* error = nullptr) {
+    const fs::path err = dir_ / "stderr.txt";
+    const std::string command =
+        std::string(QM_QUAVERMILL) + " render " + args + " 2> " + err.string();
+    const int status = std::system(command.c_str());
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (error != nullptr) *error = text;
+    fs::remove(err);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Files in the directory other than `keep`.
+  std::vector<std::string> Others(const std::string& keep = "") const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename() != keep) names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RenderCommand, NativeRateWritesTheChipsSamples) {
+  const fs::path out = dir_ / "pitch.wav";
+  ASSERT_EQ(Run((kReference / "pitch.vgm").string() + " -o " + out.string() + " --rate 49716"), 0);
+  const Audio audio = ReadAudio(out);
+  EXPECT_EQ(audio.rate, 49716);
+  EXPECT_EQ(audio.channels, 1);
+  EXPECT_EQ(audio.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_EQ(audio.samples, NativeRender(kReference / "pitch.vgm"));
+  EXPECT_TRUE(Others("pitch.wav").empty());
+}
+
+TEST_F(RenderCommand, DefaultRateIsResampledTo44100) {
+  const fs::path out = dir_ / "pitch.wav";
+  ASSERT_EQ(Run((kReference / "pitch.vgm").string() + " -o " + out.string()), 0);
+  const Audio audio = ReadAudio(out);
+  const Samples native = NativeRender(kReference / "pitch.vgm");
+  EXPECT_EQ(audio.rate, 44100);
+  const double expected_length = static_cast<double>(native.size()) * 44100 / chip::kSampleRateHz;
+  EXPECT_NEAR(static_cast<double>(audio.samples.size()), expected_length, 2);
+  // The first rung, 177.1 Hz from 0.02 to 0.12 s: same pitch, same level.
+  const auto at = [](double s, double rate) { return static_cast<std::size_t>(s * rate); };
+  EXPECT_NEAR(
+      Hz(audio.samples, at(0.03, 44100), at(0.11, 44100), 44100),
+      Hz(native, at(0.03, chip::kSampleRateHz), at(0.11, chip::kSampleRateHz), chip::kSampleRateHz),
+      0.05);
+  EXPECT_NEAR(
+      20 * std::log10(Rms(audio.samples, at(0.03, 44100), at(0.11, 44100)) /
+                      Rms(native, at(0.03, chip::kSampleRateHz), at(0.11, chip::kSampleRateHz))),
+      0, 0.05);
+  // A rung at 6160 Hz (0.62 s): band-limited, not folded down.
+  EXPECT_NEAR(Hz(audio.samples, at(0.63, 44100), at(0.71, 44100), 44100), 6159.9, 1);
+}
+
+TEST_F(RenderCommand, ABadFileFailsAndLeavesNoOutput) {
+  const fs::path vgm = dir_ / "cut.vgm";
+  {
+    const std::vector<std::uint8_t> bytes = render::ReadWholeFile(kReference / "fm.vgm");
+    std::ofstream(vgm, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 300);
+  }
+  const fs::path out = dir_ / "cut.wav";
+  std::string error;
+  EXPECT_EQ(Run(vgm.string() + " -o " + out.string(), &error), 1);
+  EXPECT_NE(error.find(vgm.string()), std::string::npos) << error;
+  EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << "one line: " << error;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(Others("cut.vgm"), std::vector<std::string>{}) << "no temporary left";
+}
+
+TEST_F(RenderCommand, AFailureKeepsAnExistingOutput) {
+  const fs::path out = dir_ / "keep.wav";
+  std::ofstream(out) << "previous";
+  std::string error;
+  EXPECT_EQ(Run((kReference / "README.md").string() + " -o " + out.string(), &error), 1);
+  EXPECT_NE(error.find("not a VGM file"), std::string::npos) << error;
+  std::ifstream in(out);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "previous");
+  EXPECT_EQ(Others("keep.wav"), std::vector<std::string>{});
+}
+
+TEST_F(RenderCommand, CommandLineErrors) {
+  const std::string vgm = (kReference / "pitch.vgm").string();
+  const struct {
+    std::string args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"", 2, "no input file"},
+      {vgm, 2, "no output file"},
+      {vgm + " -o", 2, "-o needs a value"},
+      {vgm + " -o x.wav --rate 12ab", 2, "--rate needs a whole number"},
+      {vgm + " -o x.wav --rate 100", 2, "--rate needs a whole number"},
+      {vgm + " -o x.wav --loud", 2, "unknown option"},
+      {vgm + " " + vgm + " -o x.wav", 2, "one input file only"},
+      {(dir_ / "missing.vgm").string() + " -o x.wav", 1, "cannot open"},
+      {vgm + " -o " + (dir_ / "x.mp4").string(), 1, "unknown audio file type"},
+      {vgm + " -o " + (dir_ / "no/such/dir/x.wav").string(), 1, "cannot create"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(Run(c.args, &error), c.code) << c.args;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.args << ": " << error;
+  }
+  EXPECT_EQ(Others(), std::vector<std::string>{}) << "nothing written";
+}
+
+}  // namespace
