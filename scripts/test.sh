@@ -13,3 +13,6 @@ ctest --preset release -j "$jobs"
 cmake --preset debug -DQM_WERROR=ON >/dev/null
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs" -LE slow
+
+# Every reader of outside bytes, under libFuzzer for a short while.
+scripts/fuzz.sh 20
