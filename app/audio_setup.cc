@@ -1,13 +1,44 @@
 #include "app/audio_setup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 
 namespace app {
+namespace {
+
+// The audio libraries write their own diagnostics to standard error while
+// they look for a device (ALSA's "cannot find card" lines on a machine without
+// one). The reason that matters comes back in why_not; the rest is dropped.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
 
 std::unique_ptr<host::AudioOutput> OpenAudio(const EditorOptions& options, std::FILE* messages) {
   std::string why_not = "--no-audio";
   std::unique_ptr<host::AudioOutput> audio;
-  if (!options.no_audio) audio = host::AudioOutput::Open(host::AudioSettings{}, &why_not);
+  if (!options.no_audio) {
+    QuietStandardError while_the_device_is_opened;
+    audio = host::AudioOutput::Open(host::AudioSettings{}, &why_not);
+  }
   if (!audio)
     std::fprintf(messages, "quavermill: no audio (%s); running silently\n", why_not.c_str());
   return audio;

@@ -15,13 +15,15 @@ namespace app {
 int RunEditor(const EditorOptions& options) {
   WireProgram(options);
   pc::PowerOn({options.soundblaster_base});
-  // The device is the machine's clock from here on, when there is one.
-  const auto audio = OpenAudio(options, stderr);
   pc::SetCommandLine(options.args);
   if (const auto error = host::StartTerminal()) {
     std::fprintf(stderr, "quavermill: %s\n", error->c_str());
     return 1;
   }
+  // The device is the machine's clock from here on, when there is one. Opened
+  // with the terminal up, so that a "no audio" line is kept and shown after
+  // the terminal is given back.
+  const auto audio = OpenAudio(options, stderr);
   pc::StartTimerThread();
   const pc::ProgramResult result = pc::RunProgram(QuavermillMain);
   pc::StopTimerThread();

@@ -18,6 +18,7 @@ namespace {
 void BiosTickHandler() {}
 
 constexpr std::uint16_t kChannel0Port = 0x40;
+constexpr double kLongestSleepSeconds = 0.05;
 constexpr std::uint16_t kControlPort = 0x43;
 
 struct PitState {
@@ -110,9 +111,10 @@ void TimerLoop() {
       RunOneTick();
       continue;
     }
-    // Sleep most of the way, then read the clock again: the master clock may
-    // be the audio device's, which does not run at exactly the steady rate.
-    const double wait_s = std::min((due - now) / kChipSampleRateHz, 0.005);
+    // Sleep until the tick is due by the steady rate, then read the clock
+    // again: the master clock may be the audio device's, which runs a little
+    // faster or slower. The cap bounds the wait after a jump of that clock.
+    const double wait_s = std::min((due - now) / kChipSampleRateHz, kLongestSleepSeconds);
     std::unique_lock lock(t.mutex);
     t.wake.wait_for(lock, std::chrono::duration<double>(wait_s), [&] { return t.stop.load(); });
   }
