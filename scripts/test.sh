@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised build
-# (unit, screen, sound and end-to-end tests), then the sanitizer build.
+# (unit, screen, sound and end-to-end tests), the fuzz targets for a short while,
+# then the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,9 +11,9 @@ cmake --preset release -DQM_WERROR=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
+# Every reader of outside bytes, under libFuzzer.
+scripts/fuzz.sh 20
+
 cmake --preset debug -DQM_WERROR=ON >/dev/null
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs" -LE slow
-
-# Every reader of outside bytes, under libFuzzer for a short while.
-scripts/fuzz.sh 20
