@@ -11,9 +11,9 @@ LiveDisplayHook live_display_hook = nullptr;
 constexpr int kVuDecayEvery = 4;
 
 void PutDigit(int x, int y, int digit) {
-  if (x < 1 || x > pc::kScreenColumns || y < 1 || y > pc::kScreenRows) return;
-  pc::ScreenMemory()[static_cast<std::size_t>(pc::CellOffset(x, y))] =
-      static_cast<std::uint8_t>('0' + digit);
+  const int offset = pc::CellOffsetInMemory(x, y);
+  if (offset < 0) return;
+  pc::ScreenMemory()[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>('0' + digit);
 }
 
 void DecayMeters() {

@@ -24,6 +24,14 @@ std::array<std::uint8_t, kScreenBytes>& ScreenMemory();
 inline constexpr int CellOffset(int x, int y) {
   return (y - 1) * kScreenColumns * 2 + (x - 1) * 2;
 }
+// The same offset for a writer that is handed any position: -1 when the
+// cell does not lie in the block. A column past 80 runs on into the next
+// row, as the offset rule has it.
+inline constexpr int CellOffsetInMemory(int x, int y) {
+  if (x < 1 || y < 1) return -1;
+  const long offset = (y - 1) * long{kScreenColumns} * 2 + (x - 1) * 2L;
+  return offset + 1 < kScreenBytes ? static_cast<int>(offset) : -1;
+}
 
 // Video mode 3: 80 x 25 colour text; every cell a blank in attribute 07h,
 // none of the program's glyph shapes, the cursor at the top left, underline.

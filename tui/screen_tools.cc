@@ -8,14 +8,6 @@
 
 namespace {
 
-// The byte offset of a 1-based screen cell, or -1 when it lies outside the
-// screen memory block (as a whole cell).
-int CellOffsetInMemory(int x, int y) {
-  if (x < 1 || y < 1) return -1;
-  const long offset = static_cast<long>(y - 1) * pc::kScreenColumns * 2 + (x - 1) * 2L;
-  return offset + 1 < pc::kScreenBytes ? static_cast<int>(offset) : -1;
-}
-
 char HexDigit(int nibble) {
   return "0123456789ABCDEF"[nibble & 0x0F];
 }
@@ -46,8 +38,8 @@ std::string RepeatChar(char ch, int n) {
 
 void PutHex2(int x, int y, std::uint8_t v) {
   auto& screen = pc::ScreenMemory();
-  const int high = CellOffsetInMemory(x, y);
-  const int low = CellOffsetInMemory(x + 1, y);
+  const int high = pc::CellOffsetInMemory(x, y);
+  const int low = pc::CellOffsetInMemory(x + 1, y);
   if (high >= 0)
     screen[static_cast<std::size_t>(high)] = static_cast<std::uint8_t>(HexDigit(v >> 4));
   if (low >= 0) screen[static_cast<std::size_t>(low)] = static_cast<std::uint8_t>(HexDigit(v));

@@ -192,6 +192,44 @@ std::vector<Script> Scripts() {
         {[] { ChannelOn[1] = 0; }, 1, kNone, {}},
         {{}, 1, StrikeMuted(1, KeyOn(kC4), kD4), {}}}},
 
+      {"OffAfterUnmutingEndsANoteStruckMuted",
+       [] {
+         SongLength = 1;
+         SongSpeed = 1;
+         ChannelOn[1] = 0;
+         NoteAt(0, 0, 1) = kC4;
+         NoteAt(0, 1, 1) = kNoteOff;
+       },
+       {{Start(1, 0), 0, {}, {}},
+        {{}, 1, StrikeMuted(1, 0, kC4), {}},
+        {[] { ChannelOn[1] = 63; }, 1, std::vector<RegisterWrite>{{B0(1), Freq(kC4).b0}},
+         [] { EXPECT_EQ(VuLevel[1], 0); }}}},
+
+      // "U", "D", the unused 16, notes 97..126 and bytes 128..255 play nothing.
+      {"CellsWithoutAnEffectWriteNothing",
+       [] {
+         SongLength = 1;
+         SongSpeed = 1;
+         const std::uint8_t commands[] = {1, 15, 16, 17, 31, 128, 200, 255, 0};
+         const std::uint8_t notes[] = {0, 97, 126, 128, 160, 255, 97, 126, 0};
+         for (int c = 1; c <= kChannelCount; ++c) {
+           CommandAt(0, 0, c) = commands[c - 1];
+           NoteAt(0, 0, c) = notes[c - 1];
+         }
+       },
+       {{Start(1, 0), 0, {}, {}},
+        {{},
+         1,
+         kNone,
+         [] {
+           for (int c = 1; c <= kChannelCount; ++c) {
+             EXPECT_EQ(ChannelVoices[static_cast<std::size_t>(c)], Silence) << c;
+             EXPECT_EQ(VuLevel[static_cast<std::size_t>(c)], 0) << c;
+           }
+           EXPECT_EQ(CommandAt(0, 0, 1), 1) << "the cells are kept";
+           EXPECT_EQ(PlayLine, 1);
+         }}}},
+
       {"SongWrapsAfterTheLastPattern",
        [] {
          SongLength = 2;

@@ -87,13 +87,14 @@ TEST_F(TimerTickTest, PutNumber2ShowsValuesAboveNinetyNineModuloHundred) {
 TEST_F(TimerTickTest, PutNumber2NeverWritesOutsideTheScreen) {
   const auto before = pc::ScreenMemory();
   PutNumber2(80, 25, 42);  // the last cell: only the tens digit fits
-  PutNumber2(80, 24, 42);  // does not wrap onto row 25
+  PutNumber2(80, 23, 42);  // the next cell of column 80 is column 1 of the next row
   PutNumber2(0, 1, 42);
   PutNumber2(5, 26, 42);
   PutNumber2(-3, -3, 42);
   auto expected = before;
   expected[static_cast<std::size_t>(pc::CellOffset(80, 25))] = '4';
-  expected[static_cast<std::size_t>(pc::CellOffset(80, 24))] = '4';
+  expected[static_cast<std::size_t>(pc::CellOffset(80, 23))] = '4';
+  expected[static_cast<std::size_t>(pc::CellOffset(1, 24))] = '2';
   expected[static_cast<std::size_t>(pc::CellOffset(1, 1))] = '2';
   EXPECT_EQ(pc::ScreenMemory(), expected);
 }
