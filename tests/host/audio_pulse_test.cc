@@ -40,6 +40,11 @@ extern "C" const char* __tsan_default_suppressions() {
   return "race:libpulsecommon-16.1.so\n";
 }
 
+// The same library keeps a few allocations of its own until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libpulse.so\nleak:libpulsecommon-16.1.so\n";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
