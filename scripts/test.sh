@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised build
 # (unit, screen, sound and end-to-end tests), the fuzz targets for a short while,
-# then the sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer).
+# then the sanitizer builds (AddressSanitizer with UndefinedBehaviorSanitizer, and
+# ThreadSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,3 +18,8 @@ scripts/fuzz.sh 20
 cmake --preset debug -DQM_WERROR=ON >/dev/null
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs" -LE slow
+
+# The threaded parts (timer, keyboard, audio queue and clock) under ThreadSanitizer.
+cmake --preset tsan -DQM_WERROR=ON >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs" -LE "slow|e2e"
