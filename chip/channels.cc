@@ -187,7 +187,7 @@ void RenderDormant(Slot& mod, Slot& car, unsigned fb, std::size_t length) {
   // not depend on the ones before it, so only the samples after the last
   // two such outputs need to run.
   const auto out_at = [&mod](std::uint32_t phase) {
-    return kWaveLog[mod.wave + (phase & (kWaveLength - 1))] >> 15;
+    return OperatorOutput(mod.wave, phase, kMaxLog);
   };
   const auto independent = [&](std::uint32_t k) {
     return fb == 0 || mod.wave != 0 || (phase_at(k) & 0x1FFu) != 0;
