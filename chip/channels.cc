@@ -37,26 +37,22 @@ struct OpRun {
 
 // The feedback offset in run phase units: the sum of the modulator's last
 // two outputs shifted right by 9 - FB is a left shift by kRunPhaseOut -
-// (9 - FB), keeping the bits that land in the 10-bit phase output.
-struct RunFeedback {
-  RunFeedback() = default;
-  explicit RunFeedback(unsigned fb)
-      : shift(fb == 0 ? 0 : kRunPhaseOut - 9 + fb), mask(fb == 0 ? 0 : ~0u << kRunPhaseOut) {}
-  std::uint32_t Offset(std::int32_t out1, std::int32_t out2) const {
-    return (static_cast<std::uint32_t>(out1 + out2) << shift) & mask;
-  }
-  unsigned shift = 0;
-  std::uint32_t mask = 0;
-};
+// (9 - FB), keeping the bits that land in the 10-bit phase output. The
+// shift is a multiplication, so that FB 0 is a factor of 0.
+constexpr std::uint32_t kRunPhaseOutMask = ~0u << kRunPhaseOut;
+
+std::uint32_t FeedbackFactor(unsigned fb) {
+  return fb == 0 ? 0 : 1u << (kRunPhaseOut - 9 + fb);
+}
 
 struct ChannelRun {
   std::int32_t out1;  // the modulator's last two outputs
   std::int32_t out2;
   OpRun mod;
   OpRun car;
-  RunFeedback feedback;
-  std::int32_t fm;        // -1 when the modulator modulates the carrier
-  bool mod_can_be_heard;  // additive, and not the bass drum
+  std::uint32_t feedback;    // FeedbackFactor()
+  std::uint32_t modulation;  // the factor of the carrier's phase offset: 1 << kRunPhaseOut for FM
+  bool mod_can_be_heard;     // additive, and not the bass drum
 };
 
 const std::int16_t* LinearAt(const Slot& s) {
@@ -74,8 +70,8 @@ ChannelRun Load(const ChannelJob& job) {
           job.mod->out2,
           LoadOp(*job.mod, mod_heard),
           LoadOp(*job.car, true),
-          RunFeedback(job.feedback),
-          job.additive ? 0 : -1,
+          FeedbackFactor(job.feedback),
+          job.additive ? 0 : 1u << kRunPhaseOut,
           mod_heard};
 }
 
@@ -84,15 +80,19 @@ std::int32_t Lookup(const OpRun& op, std::uint32_t run_phase) {
   return op.linear[op.wave[run_phase >> kRunPhaseOut]];
 }
 
-// One sample of one channel: returns what it adds to the mix.
+// One sample of one channel: returns what it adds to the mix; with
+// kCarrierOnly, the carrier's output (the modulator's not heard, the
+// carrier's heard).
+template <bool kCarrierOnly>
 inline std::int32_t RenderSample(ChannelRun& r) {
-  const std::int32_t m = Lookup(r.mod, r.mod.phase + r.feedback.Offset(r.out1, r.out2));
+  const auto history = static_cast<std::uint32_t>(r.out1 + r.out2);
+  const std::int32_t m = Lookup(r.mod, r.mod.phase + ((history * r.feedback) & kRunPhaseOutMask));
   r.out2 = r.out1;
   r.out1 = m;
-  const auto modulation = static_cast<std::uint32_t>(m & r.fm) << kRunPhaseOut;
-  const std::int32_t c = Lookup(r.car, r.car.phase + modulation);
+  const std::int32_t c = Lookup(r.car, r.car.phase + static_cast<std::uint32_t>(m) * r.modulation);
   r.mod.phase += r.mod.inc;
   r.car.phase += r.car.inc;
+  if constexpr (kCarrierOnly) return c;
   return (m & r.mod.heard) + (c & r.car.heard);
 }
 
@@ -100,7 +100,7 @@ inline std::int32_t RenderSample(ChannelRun& r) {
 // group's state lives in locals, so that it stays in registers, and its
 // channels interleave, so that their feedback chains overlap. With
 // kDoubleLast the last channel is the bass drum, heard doubled.
-template <std::size_t N, bool kDoubleLast>
+template <std::size_t N, bool kCarrierOnly, bool kDoubleLast>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
   ChannelRun r[N];
   for (std::size_t j = 0; j < N; ++j)
@@ -109,13 +109,26 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
     std::int32_t sum = 0;
 #pragma GCC unroll 4
     for (std::size_t j = 0; j < N; ++j) {
-      const std::int32_t out = RenderSample(r[j]);
+      const std::int32_t out = RenderSample<kCarrierOnly>(r[j]);
       sum += kDoubleLast && j == N - 1 ? 2 * out : out;
     }
     mix[i] += sum;
   }
   for (std::size_t j = 0; j < N; ++j)
     group[j] = r[j];
+}
+
+// Most segments hear only carriers; they skip the masks.
+template <std::size_t N, bool kDoubleLast>
+void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
+  bool carriers_only = true;
+  for (std::size_t j = 0; j < N; ++j)
+    carriers_only = carriers_only && group[j].mod.heard == 0 && group[j].car.heard == -1;
+  if (carriers_only) {
+    RenderSegment<N, true, kDoubleLast>(group, from, to, mix);
+  } else {
+    RenderSegment<N, false, kDoubleLast>(group, from, to, mix);
+  }
 }
 
 // The envelope's work for sample `at`, after that sample's output and phase
@@ -171,14 +184,16 @@ constexpr std::size_t kGroup = 3;
 
 template <bool kDoubleLast>
 void RenderGroupOf(std::size_t n, const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
-  static_assert(kGroup == 3);
+  static_assert(kGroup <= 4);
   switch (n) {
     case 1:
       return RenderGroup<1, kDoubleLast>(jobs, eg, mix);
     case 2:
       return RenderGroup<2, kDoubleLast>(jobs, eg, mix);
-    default:
+    case 3:
       return RenderGroup<3, kDoubleLast>(jobs, eg, mix);
+    default:
+      return RenderGroup<4, kDoubleLast>(jobs, eg, mix);
   }
 }
 
