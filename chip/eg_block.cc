@@ -12,15 +12,26 @@ void EgBlock::Fill(EgClock& clock, std::size_t n) {
     m = 0;
   for (std::uint64_t& m : counter_lo)
     m = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  // The clock counts after each odd sample, so its counter's fields hold
+  // for an odd sample and the even one after it: fill in such pairs.
+  const bool odd_at_end = clock.odd != ((n & 1) != 0);
+  std::size_t i = 0;
+  if (!clock.odd) {
+    phase[0] = static_cast<std::uint8_t>(clock.Phase());
+    counter_lo[clock.counter_lo] |= 1;
+    clock.odd = true;
+    i = 1;
+  }
+  for (; i < n; i += 2) {
     const std::uint64_t bit = std::uint64_t{1} << i;
     phase[i] = static_cast<std::uint8_t>(clock.Phase());
-    const std::uint64_t odd_bit = clock.odd ? bit : 0;
-    odd |= odd_bit;
-    shift[clock.shift] |= odd_bit;
-    counter_lo[clock.counter_lo] |= bit;
-    clock.Advance();
+    odd |= bit;
+    shift[clock.shift] |= bit;
+    clock.Count();
+    counter_lo[clock.counter_lo] |= (bit | bit << 1) & all;
+    if (i + 1 < n) phase[i + 1] = static_cast<std::uint8_t>(clock.Phase() - 1);
   }
+  clock.odd = odd_at_end;
 }
 
 // The rule of kEgStep, per sample of the block: rates below 48 step on odd
