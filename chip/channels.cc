@@ -37,12 +37,17 @@ struct OpRun {
 
 // The feedback offset in run phase units: the sum of the modulator's last
 // two outputs shifted right by 9 - FB is a left shift by kRunPhaseOut -
-// (9 - FB), keeping the bits that land in the 10-bit phase output. The
-// shift is a multiplication, so that FB 0 is a factor of 0.
+// (9 - FB), keeping the bits that land in the 10-bit phase output. FB 0
+// shifts by 32 in 64 bits, leaving nothing.
 constexpr std::uint32_t kRunPhaseOutMask = ~0u << kRunPhaseOut;
 
-std::uint32_t FeedbackFactor(unsigned fb) {
-  return fb == 0 ? 0 : 1u << (kRunPhaseOut - 9 + fb);
+unsigned FeedbackShift(unsigned fb) {
+  return fb == 0 ? 32 : kRunPhaseOut - 9 + fb;
+}
+
+std::uint32_t FeedbackOffset(std::int32_t out1, std::int32_t out2, unsigned shift) {
+  const auto history = static_cast<std::uint64_t>(static_cast<std::uint32_t>(out1 + out2));
+  return static_cast<std::uint32_t>(history << shift) & kRunPhaseOutMask;
 }
 
 struct ChannelRun {
@@ -50,7 +55,7 @@ struct ChannelRun {
   std::int32_t out2;
   OpRun mod;
   OpRun car;
-  std::uint32_t feedback;    // FeedbackFactor()
+  unsigned feedback;         // FeedbackShift()
   std::uint32_t modulation;  // the factor of the carrier's phase offset: 1 << kRunPhaseOut for FM
   bool mod_can_be_heard;     // additive, and not the bass drum
 };
@@ -70,7 +75,7 @@ ChannelRun Load(const ChannelJob& job) {
           job.mod->out2,
           LoadOp(*job.mod, mod_heard),
           LoadOp(*job.car, true),
-          FeedbackFactor(job.feedback),
+          FeedbackShift(job.feedback),
           job.additive ? 0 : 1u << kRunPhaseOut,
           mod_heard};
 }
@@ -85,8 +90,7 @@ std::int32_t Lookup(const OpRun& op, std::uint32_t run_phase) {
 // carrier's heard).
 template <bool kCarrierOnly>
 inline std::int32_t RenderSample(ChannelRun& r) {
-  const auto history = static_cast<std::uint32_t>(r.out1 + r.out2);
-  const std::int32_t m = Lookup(r.mod, r.mod.phase + ((history * r.feedback) & kRunPhaseOutMask));
+  const std::int32_t m = Lookup(r.mod, r.mod.phase + FeedbackOffset(r.out1, r.out2, r.feedback));
   r.out2 = r.out1;
   r.out1 = m;
   const std::int32_t c = Lookup(r.car, r.car.phase + static_cast<std::uint32_t>(m) * r.modulation);
