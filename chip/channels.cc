@@ -184,33 +184,36 @@ void RenderGroup(const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
   }
 }
 
+// At most kGroup channels render together: more do not stay in registers.
 constexpr std::size_t kGroup = 3;
 
 template <bool kDoubleLast>
 void RenderGroupOf(std::size_t n, const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
-  static_assert(kGroup <= 4);
+  static_assert(kGroup == 3);
   switch (n) {
     case 1:
       return RenderGroup<1, kDoubleLast>(jobs, eg, mix);
     case 2:
       return RenderGroup<2, kDoubleLast>(jobs, eg, mix);
-    case 3:
-      return RenderGroup<3, kDoubleLast>(jobs, eg, mix);
     default:
-      return RenderGroup<4, kDoubleLast>(jobs, eg, mix);
+      return RenderGroup<3, kDoubleLast>(jobs, eg, mix);
   }
 }
 
 }  // namespace
 
 void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, std::int32_t* mix) {
-  for (std::size_t j = 0; j < jobs.size(); j += kGroup) {
-    const std::size_t n = std::min(kGroup, jobs.size() - j);
+  // Groups of even sizes: a small group is bound by its feedback chain.
+  const std::size_t groups = (jobs.size() + kGroup - 1) / kGroup;
+  std::size_t j = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    const std::size_t n = (jobs.size() - j) / (groups - g);
     if (jobs[j + n - 1].bass_drum) {
       RenderGroupOf<true>(n, &jobs[j], eg, mix);
     } else {
       RenderGroupOf<false>(n, &jobs[j], eg, mix);
     }
+    j += n;
   }
 }
 
