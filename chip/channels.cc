@@ -35,19 +35,22 @@ struct OpRun {
   std::int32_t heard;          // -1 when the output goes to the mix, else 0
 };
 
-// The feedback offset in run phase units: the sum of the modulator's last
-// two outputs shifted right by 9 - FB is a left shift by kRunPhaseOut -
-// (9 - FB), keeping the bits that land in the 10-bit phase output. FB 0
-// shifts by 32 in 64 bits, leaving nothing.
+// The modulator's phase with feedback, in run phase units: the sum of its
+// last two outputs shifted right by 9 - FB is a left shift by kRunPhaseOut -
+// (9 - FB), of which only the bits that land in the 10-bit phase output
+// count; clearing the phase's fraction instead of the shifted sum's low bits
+// keeps that step off the feedback chain. FB 0 shifts by 32 in 64 bits,
+// leaving nothing.
 constexpr std::uint32_t kRunPhaseOutMask = ~0u << kRunPhaseOut;
 
 unsigned FeedbackShift(unsigned fb) {
   return fb == 0 ? 32 : kRunPhaseOut - 9 + fb;
 }
 
-std::uint32_t FeedbackOffset(std::int32_t out1, std::int32_t out2, unsigned shift) {
+std::uint32_t ModulatorPhase(std::uint32_t phase, std::int32_t out1, std::int32_t out2,
+                             unsigned shift) {
   const auto history = static_cast<std::uint64_t>(static_cast<std::uint32_t>(out1 + out2));
-  return static_cast<std::uint32_t>(history << shift) & kRunPhaseOutMask;
+  return (phase & kRunPhaseOutMask) + static_cast<std::uint32_t>(history << shift);
 }
 
 struct ChannelRun {
@@ -90,7 +93,7 @@ std::int32_t Lookup(const OpRun& op, std::uint32_t run_phase) {
 // carrier's heard).
 template <bool kCarrierOnly>
 inline std::int32_t RenderSample(ChannelRun& r) {
-  const std::int32_t m = Lookup(r.mod, r.mod.phase + FeedbackOffset(r.out1, r.out2, r.feedback));
+  const std::int32_t m = Lookup(r.mod, ModulatorPhase(r.mod.phase, r.out1, r.out2, r.feedback));
   r.out2 = r.out1;
   r.out1 = m;
   const std::int32_t c = Lookup(r.car, r.car.phase + static_cast<std::uint32_t>(m) * r.modulation);
