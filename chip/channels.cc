@@ -1,5 +1,7 @@
 #include "chip/channels.h"
 
+#include <algorithm>
+
 #include "chip/rhythm.h"
 #include "chip/tables.h"
 
@@ -19,75 +21,120 @@ struct Feedback {
 };
 
 // A slot while its channel runs: what one sample needs, nothing more. The
-// phase sits in the top 19 bits of 32, so that it wraps by itself.
+// phase sits in the top 19 bits of 32, so that it wraps by itself; the
+// exponent table is entered at the slot's attenuation, so that the lookup
+// adds it.
 constexpr unsigned kRunPhaseShift = 32 - 19;
 constexpr unsigned kRunPhaseOut = 32 - 10;
 
 struct OpRun {
   std::uint32_t phase;
   std::uint32_t inc;
-  std::uint32_t att_log;  // AttenuationLog() of the slot
-  std::uint32_t wave;
-  std::int32_t heard;  // -1 when the output goes to the mix, else 0
+  const std::uint16_t* wave;   // the slot's waveform in kWaveLog
+  const std::int16_t* linear;  // kLogToLinear + AttenuationLog() of the slot
+  std::int32_t heard;          // -1 when the output goes to the mix, else 0
 };
+
+// The modulator's phase with feedback, in run phase units: the sum of its
+// last two outputs shifted right by 9 - FB is a left shift by kRunPhaseOut -
+// (9 - FB), of which only the bits that land in the 10-bit phase output
+// count; clearing the phase's fraction instead of the shifted sum's low bits
+// keeps that step off the feedback chain. FB 0 shifts by 32 in 64 bits,
+// leaving nothing.
+constexpr std::uint32_t kRunPhaseOutMask = ~0u << kRunPhaseOut;
+
+unsigned FeedbackShift(unsigned fb) {
+  return fb == 0 ? 32 : kRunPhaseOut - 9 + fb;
+}
+
+std::uint32_t ModulatorPhase(std::uint32_t phase, std::int32_t out1, std::int32_t out2,
+                             unsigned shift) {
+  const auto history = static_cast<std::uint64_t>(static_cast<std::uint32_t>(out1 + out2));
+  return (phase & kRunPhaseOutMask) + static_cast<std::uint32_t>(history << shift);
+}
 
 struct ChannelRun {
-  std::int32_t out1;  // the modulator's last two outputs (apart, so that
-  OpRun mod;          // their stores stay scalar and forward to the loads)
+  std::int32_t out1;  // the modulator's last two outputs
   std::int32_t out2;
+  OpRun mod;
   OpRun car;
-  Feedback feedback;
-  std::int32_t fm;        // -1 when the modulator modulates the carrier
-  bool mod_can_be_heard;  // additive, and not the bass drum
+  unsigned feedback;         // FeedbackShift()
+  std::uint32_t modulation;  // the factor of the carrier's phase offset: 1 << kRunPhaseOut for FM
+  bool mod_can_be_heard;     // additive, and not the bass drum
 };
 
+const std::int16_t* LinearAt(const Slot& s) {
+  return kLogToLinear.data() + AttenuationLog(s);
+}
+
 OpRun LoadOp(const Slot& s, bool can_be_heard) {
-  return {s.phase << kRunPhaseShift, s.phase_inc << kRunPhaseShift, AttenuationLog(s), s.wave,
-          can_be_heard && !s.env.off ? -1 : 0};
+  return {s.phase << kRunPhaseShift, s.phase_inc << kRunPhaseShift, kWaveLog.data() + s.wave,
+          LinearAt(s), can_be_heard && !s.env.off ? -1 : 0};
 }
 
 ChannelRun Load(const ChannelJob& job) {
   const bool mod_heard = job.additive && !job.bass_drum;
-  return {
-      job.mod->out1,          LoadOp(*job.mod, mod_heard), job.mod->out2, LoadOp(*job.car, true),
-      Feedback(job.feedback), job.additive ? 0 : -1,       mod_heard};
+  return {job.mod->out1,
+          job.mod->out2,
+          LoadOp(*job.mod, mod_heard),
+          LoadOp(*job.car, true),
+          FeedbackShift(job.feedback),
+          job.additive ? 0 : 1u << kRunPhaseOut,
+          mod_heard};
 }
 
-// One sample of one channel: returns what it adds to the mix.
+// The operator's output at a run phase (only its top ten bits count).
+std::int32_t Lookup(const OpRun& op, std::uint32_t run_phase) {
+  return op.linear[op.wave[run_phase >> kRunPhaseOut]];
+}
+
+// One sample of one channel: returns what it adds to the mix; with
+// kCarrierOnly, the carrier's output (the modulator's not heard, the
+// carrier's heard).
+template <bool kCarrierOnly>
 inline std::int32_t RenderSample(ChannelRun& r) {
-  const std::uint32_t mod_phase = (r.mod.phase >> kRunPhaseOut) + r.feedback.Offset(r.out1, r.out2);
-  const std::int32_t m = OperatorOutput(r.mod.wave, mod_phase, r.mod.att_log);
+  const std::int32_t m = Lookup(r.mod, ModulatorPhase(r.mod.phase, r.out1, r.out2, r.feedback));
   r.out2 = r.out1;
   r.out1 = m;
-  const std::uint32_t car_phase =
-      (r.car.phase >> kRunPhaseOut) + static_cast<std::uint32_t>(m & r.fm);
-  const std::int32_t c = OperatorOutput(r.car.wave, car_phase, r.car.att_log);
+  const std::int32_t c = Lookup(r.car, r.car.phase + static_cast<std::uint32_t>(m) * r.modulation);
   r.mod.phase += r.mod.inc;
   r.car.phase += r.car.inc;
+  if constexpr (kCarrierOnly) return c;
   return (m & r.mod.heard) + (c & r.car.heard);
 }
 
-// Samples [from, to) of all channels, with constant levels. In rhythm mode
-// the last channel is the bass drum, heard doubled.
-template <bool kBassDrumLast>
-void RenderSegment(ChannelRun* runs, std::size_t count, std::size_t from, std::size_t to,
-                   std::int32_t* mix) {
-  const std::size_t melodic = kBassDrumLast ? count - 1 : count;
+// Samples [from, to) of a group of channels, with constant levels. The
+// group's state lives in locals, so that it stays in registers, and its
+// channels interleave, so that their feedback chains overlap. With
+// kDoubleLast the last channel is the bass drum, heard doubled.
+template <std::size_t N, bool kCarrierOnly, bool kDoubleLast>
+void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
+  ChannelRun r[N];
+  for (std::size_t j = 0; j < N; ++j)
+    r[j] = group[j];
   for (std::size_t i = from; i < to; ++i) {
     std::int32_t sum = 0;
-    for (std::size_t j = 0; j < melodic; ++j)
-      sum += RenderSample(runs[j]);
-    if constexpr (kBassDrumLast) sum += 2 * RenderSample(runs[melodic]);
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < N; ++j) {
+      const std::int32_t out = RenderSample<kCarrierOnly>(r[j]);
+      sum += kDoubleLast && j == N - 1 ? 2 * out : out;
+    }
     mix[i] += sum;
   }
+  for (std::size_t j = 0; j < N; ++j)
+    group[j] = r[j];
 }
 
-void RenderSegment(ChannelRun* runs, std::size_t count, bool bass_drum, std::size_t from,
-                   std::size_t to, std::int32_t* mix) {
-  if (bass_drum) {
-    RenderSegment<true>(runs, count, from, to, mix);
+// Most segments hear only carriers; they skip the masks.
+template <std::size_t N, bool kDoubleLast>
+void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
+  bool carriers_only = true;
+  for (std::size_t j = 0; j < N; ++j)
+    carriers_only = carriers_only && group[j].mod.heard == 0 && group[j].car.heard == -1;
+  if (carriers_only) {
+    RenderSegment<N, true, kDoubleLast>(group, from, to, mix);
   } else {
-    RenderSegment<false>(runs, count, from, to, mix);
+    RenderSegment<N, false, kDoubleLast>(group, from, to, mix);
   }
 }
 
@@ -95,18 +142,17 @@ void RenderSegment(ChannelRun* runs, std::size_t count, bool bass_drum, std::siz
 // advance; a key-on restarts the phase, which then holds one increment.
 void EnvelopeEvent(OpRun& op, Slot& slot, bool can_be_heard, const EgBlock& eg, std::size_t at) {
   if (Next(slot.env, slot.rates, eg.phase[at])) op.phase = op.inc;
-  op.att_log = AttenuationLog(slot);
+  op.linear = LinearAt(slot);
   op.heard = can_be_heard && !slot.env.off ? -1 : 0;
 }
 
-}  // namespace
-
-void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, std::int32_t* mix) {
-  const std::size_t count = jobs.size();
-  const bool bass_drum = count > 0 && jobs[count - 1].bass_drum;
-  ChannelRun runs[kChannels];
-  std::size_t next[2 * kChannels];
-  for (std::size_t j = 0; j < count; ++j) {
+// The block of one group of channels, in segments between the envelope
+// events of its slots.
+template <std::size_t N, bool kDoubleLast>
+void RenderGroup(const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
+  ChannelRun runs[N];
+  std::size_t next[2 * N];
+  for (std::size_t j = 0; j < N; ++j) {
     runs[j] = Load(jobs[j]);
     next[2 * j] = eg.NextEvent(jobs[j].mod->env, 0);
     next[2 * j + 1] = eg.NextEvent(jobs[j].car->env, 0);
@@ -114,14 +160,14 @@ void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, st
   std::size_t i = 0;
   while (i < eg.length) {
     std::size_t at = eg.length;
-    for (std::size_t k = 0; k < 2 * count; ++k)
+    for (std::size_t k = 0; k < 2 * N; ++k)
       at = next[k] < at ? next[k] : at;
     if (at == eg.length) {
-      RenderSegment(runs, count, bass_drum, i, eg.length, mix);
+      RenderSegment<N, kDoubleLast>(runs, i, eg.length, mix);
       break;
     }
-    RenderSegment(runs, count, bass_drum, i, at + 1, mix);
-    for (std::size_t j = 0; j < count; ++j) {
+    RenderSegment<N, kDoubleLast>(runs, i, at + 1, mix);
+    for (std::size_t j = 0; j < N; ++j) {
       if (next[2 * j] == at) {
         EnvelopeEvent(runs[j].mod, *jobs[j].mod, runs[j].mod_can_be_heard, eg, at);
         next[2 * j] = eg.NextEvent(jobs[j].mod->env, at + 1);
@@ -133,11 +179,44 @@ void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, st
     }
     i = at + 1;
   }
-  for (std::size_t j = 0; j < count; ++j) {
+  for (std::size_t j = 0; j < N; ++j) {
     jobs[j].mod->phase = runs[j].mod.phase >> kRunPhaseShift;
     jobs[j].car->phase = runs[j].car.phase >> kRunPhaseShift;
     jobs[j].mod->out1 = static_cast<std::int16_t>(runs[j].out1);
     jobs[j].mod->out2 = static_cast<std::int16_t>(runs[j].out2);
+  }
+}
+
+// At most kGroup channels render together: more do not stay in registers.
+constexpr std::size_t kGroup = 3;
+
+template <bool kDoubleLast>
+void RenderGroupOf(std::size_t n, const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
+  static_assert(kGroup == 3);
+  switch (n) {
+    case 1:
+      return RenderGroup<1, kDoubleLast>(jobs, eg, mix);
+    case 2:
+      return RenderGroup<2, kDoubleLast>(jobs, eg, mix);
+    default:
+      return RenderGroup<3, kDoubleLast>(jobs, eg, mix);
+  }
+}
+
+}  // namespace
+
+void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, std::int32_t* mix) {
+  // Groups of even sizes: a small group is bound by its feedback chain.
+  const std::size_t groups = (jobs.size() + kGroup - 1) / kGroup;
+  std::size_t j = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    const std::size_t n = (jobs.size() - j) / (groups - g);
+    if (jobs[j + n - 1].bass_drum) {
+      RenderGroupOf<true>(n, &jobs[j], eg, mix);
+    } else {
+      RenderGroupOf<false>(n, &jobs[j], eg, mix);
+    }
+    j += n;
   }
 }
 
@@ -187,7 +266,7 @@ void RenderDormant(Slot& mod, Slot& car, unsigned fb, std::size_t length) {
   // not depend on the ones before it, so only the samples after the last
   // two such outputs need to run.
   const auto out_at = [&mod](std::uint32_t phase) {
-    return kWaveLog[mod.wave + (phase & (kWaveLength - 1))] >> 15;
+    return OperatorOutput(mod.wave, phase, kMaxLog);
   };
   const auto independent = [&](std::uint32_t k) {
     return fb == 0 || mod.wave != 0 || (phase_at(k) & 0x1FFu) != 0;

@@ -47,23 +47,6 @@ constexpr std::array<std::array<std::uint8_t, 64>, kEgPhases> MakeSteps() {
 
 constexpr std::array<std::array<std::uint8_t, 64>, kEgPhases> kEgStep = MakeSteps();
 
-namespace {
-
-constexpr unsigned kCounterMask = 0x1FFF;
-
-std::uint8_t ShiftOf(unsigned counter) {
-  const unsigned low = counter & kCounterMask;
-  return static_cast<std::uint8_t>(low == 0 ? 0 : 1 + std::countr_zero(low));
-}
-
-}  // namespace
-
-void EgClock::Count() {
-  shift = ShiftOf(counter);
-  counter_lo = static_cast<std::uint8_t>(counter & 3u);
-  counter = static_cast<std::uint16_t>((counter + 1) & kCounterMask);
-}
-
 void EgClock::AdvanceBy(std::size_t n) {
   const std::size_t counts = odd ? (n + 1) / 2 : n / 2;
   if (counts > 0) {

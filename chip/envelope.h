@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,8 +56,19 @@ struct EgClock {
   // n samples of Advance() at once.
   void AdvanceBy(std::size_t n);
 
+  // The count after an odd sample (Advance() without the toggle).
+  void Count() {
+    shift = ShiftOf(counter);
+    counter_lo = static_cast<std::uint8_t>(counter & 3u);
+    counter = static_cast<std::uint16_t>((counter + 1) & kCounterMask);
+  }
+
  private:
-  void Count();
+  static constexpr unsigned kCounterMask = 0x1FFF;
+  static std::uint8_t ShiftOf(unsigned counter) {
+    const unsigned low = counter & kCounterMask;
+    return static_cast<std::uint8_t>(low == 0 ? 0 : 1 + std::countr_zero(low));
+  }
 };
 
 inline constexpr unsigned kEgPhases = 112;

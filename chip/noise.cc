@@ -28,7 +28,30 @@ constexpr std::array<Matrix, 7> MakeJumps() {
   return jumps;
 }
 
-constexpr std::array<Matrix, 7> kJumps = MakeJumps();
+// Each jump applied four register bits at a time: the image of every value
+// of each nibble.
+using NibbleTable = std::array<std::array<std::uint32_t, 16>, 6>;
+
+constexpr std::array<NibbleTable, 7> MakeNibbleJumps() {
+  const std::array<Matrix, 7> jumps = MakeJumps();
+  std::array<NibbleTable, 7> tables{};
+  for (unsigned k = 0; k < 7; ++k) {
+    for (unsigned g = 0; g < 6; ++g) {
+      for (unsigned v = 0; v < 16; ++v)
+        tables[k][g][v] = Apply(jumps[k], (v << (4 * g)) & kNoiseMask);
+    }
+  }
+  return tables;
+}
+
+constexpr std::array<NibbleTable, 7> kJumps = MakeNibbleJumps();
+
+std::uint32_t Jump(const NibbleTable& t, std::uint32_t r) {
+  std::uint32_t out = 0;
+  for (unsigned g = 0; g < 6; ++g)
+    out ^= t[g][(r >> (4 * g)) & 15u];
+  return out;
+}
 
 }  // namespace
 
@@ -39,7 +62,7 @@ std::uint32_t NoiseAfter(std::uint32_t r, std::size_t n) {
     --n;
   }
   for (unsigned k = 0; n != 0; ++k, n >>= 1) {
-    if ((n & 1) != 0) r = Apply(kJumps[k], r);
+    if ((n & 1) != 0) r = Jump(kJumps[k], r);
   }
   return r;
 }

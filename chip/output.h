@@ -3,7 +3,6 @@
 // a 10-bit mantissa and a 3-bit exponent, so 10 significant bits at any level.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 namespace chip {
@@ -14,12 +13,15 @@ inline std::int32_t Clamp16(std::int32_t sum) {
 
 // The value the DAC reproduces for a clamped sum: the mantissa is the sum
 // shifted right (toward minus infinity) by the smallest shift 0..6 that fits
-// it in -512..511, scaled back up.
+// it in -512..511, scaled back up; that clears the bits below the shift,
+// one for each bit of the magnitude above bit 8.
 inline std::int16_t DacValue(std::int32_t v) {
   const auto magnitude = static_cast<std::uint32_t>(v ^ (v >> 31));
-  const int width = static_cast<int>(std::bit_width(magnitude));
-  const int shift = width > 9 ? width - 9 : 0;
-  return static_cast<std::int16_t>((v >> shift) * (1 << shift));
+  std::uint32_t dropped = magnitude >> 9;
+  dropped |= dropped >> 1;
+  dropped |= dropped >> 2;
+  dropped |= dropped >> 4;
+  return static_cast<std::int16_t>(v & ~static_cast<std::int32_t>(dropped));
 }
 
 }  // namespace chip

@@ -24,12 +24,11 @@ struct Slot {
 
 // The operator's output at a 10-bit phase (higher bits ignored) and an
 // attenuation in log units (8 per envelope unit, at most kMaxLog):
-// log-sine lookup, add the attenuation, exponent lookup, and ones'
-// complement negation, so the range is -4085..4084 and a negative zero is -1.
+// log-sine lookup, then the exponent lookup at the sum, which also applies
+// the sign (ones' complement), so the range is -4085..4084 and a negative
+// zero is -1.
 inline std::int32_t OperatorOutput(unsigned wave, std::uint32_t phase, std::uint32_t att_log) {
-  const std::int32_t w = kWaveLog[wave + (phase & (kWaveLength - 1))];
-  const std::int32_t v = kLogToLinear[(static_cast<std::uint32_t>(w) & kLogMask) + att_log];
-  return v ^ (w >> 15);
+  return kLogToLinear[kWaveLog[wave + (phase & (kWaveLength - 1))] + att_log];
 }
 
 // A slot's total attenuation in log units: envelope level, total level,

@@ -9,26 +9,25 @@ namespace {
 //   1 half-sine  second half silent
 //   2 abs-sine   second half as the first
 //   3 pulse-sine second and fourth quarters silent, no negation
-constexpr std::int16_t WaveEntry(unsigned waveform, unsigned phase) {
+constexpr std::uint16_t WaveEntry(unsigned waveform, unsigned phase) {
   const bool mirrored = (phase & 0x100) != 0;
   const bool second_half = (phase & 0x200) != 0;
   const unsigned quarter_index = mirrored ? 255 - (phase & 0xFF) : phase & 0xFF;
-  const auto log = static_cast<std::int16_t>(kLogSinRom[quarter_index]);
-  constexpr auto kSilent = static_cast<std::int16_t>(kSilentLog);
+  const std::uint16_t log = kLogSinRom[quarter_index];
   switch (waveform) {
     case 0:
-      return second_half ? static_cast<std::int16_t>(log - 0x8000) : log;  // bit 15 set
+      return second_half ? static_cast<std::uint16_t>(log + kNegativeLog) : log;
     case 1:
-      return second_half ? kSilent : log;
+      return second_half ? kSilentLog : log;
     case 2:
       return log;
     default:
-      return mirrored ? kSilent : log;
+      return mirrored ? kSilentLog : log;
   }
 }
 
-constexpr std::array<std::int16_t, 4 * kWaveLength> MakeWaveLog() {
-  std::array<std::int16_t, 4 * kWaveLength> table{};
+constexpr std::array<std::uint16_t, 4 * kWaveLength> MakeWaveLog() {
+  std::array<std::uint16_t, 4 * kWaveLength> table{};
   for (unsigned w = 0; w < 4; ++w) {
     for (unsigned p = 0; p < kWaveLength; ++p)
       table[w * kWaveLength + p] = WaveEntry(w, p);
@@ -36,17 +35,19 @@ constexpr std::array<std::int16_t, 4 * kWaveLength> MakeWaveLog() {
   return table;
 }
 
-constexpr std::array<std::int16_t, 2 * (kMaxLog + 1)> MakeLinear() {
-  std::array<std::int16_t, 2 * (kMaxLog + 1)> table{};
-  for (unsigned a = 0; a < table.size(); ++a) {
-    table[a] = static_cast<std::int16_t>((2u * kExpRom[a & 0xFF]) >> (a >> 8));
+constexpr std::array<std::int16_t, 2 * kNegativeLog> MakeLinear() {
+  std::array<std::int16_t, 2 * kNegativeLog> table{};
+  for (unsigned a = 0; a < kNegativeLog; ++a) {
+    const unsigned v = (2u * kExpRom[a & 0xFF]) >> (a >> 8);
+    table[a] = static_cast<std::int16_t>(v);
+    table[kNegativeLog + a] = static_cast<std::int16_t>(~v);
   }
   return table;
 }
 
 }  // namespace
 
-constexpr std::array<std::int16_t, 4 * kWaveLength> kWaveLog = MakeWaveLog();
-constexpr std::array<std::int16_t, 2 * (kMaxLog + 1)> kLogToLinear = MakeLinear();
+constexpr std::array<std::uint16_t, 4 * kWaveLength> kWaveLog = MakeWaveLog();
+constexpr std::array<std::int16_t, 2 * kNegativeLog> kLogToLinear = MakeLinear();
 
 }  // namespace chip

@@ -127,18 +127,21 @@ inline constexpr int CarrierOf(int channel) {
 }
 
 // The operator's waveform table: for each of the four waveforms and each
-// 10-bit phase, the log-sine attenuation in bits 11-0, and bit 15 set (the
-// entry negative) where the output is negated. Where a waveform is silent
-// the entry is kSilentLog, which the exponent stage turns into 0.
+// 10-bit phase, the log-sine attenuation in bits 11-0, plus kNegativeLog
+// where the output is negated. Where a waveform is silent the entry is
+// kSilentLog, which the exponent stage turns into 0.
 inline constexpr std::uint16_t kSilentLog = 0x0FFF;
-inline constexpr std::uint16_t kLogMask = 0x0FFF;
+inline constexpr std::uint16_t kNegativeLog = 0x2000;
 inline constexpr std::size_t kWaveLength = 1024;
-extern const std::array<std::int16_t, 4 * kWaveLength> kWaveLog;
+extern const std::array<std::uint16_t, 4 * kWaveLength> kWaveLog;
 
-// The exponent stage: kLogToLinear[a] = (2 * kExpRom[a & 255]) >> (a >> 8),
-// for a log-sine value plus an attenuation each at most kMaxLog (the chip
-// clamps their sum to 12 bits; every sum from 3072 on gives 0 either way).
+// The exponent stage, sign included: for a waveform entry plus an
+// attenuation of at most kMaxLog, kLogToLinear[a] = (2 * kExpRom[a & 255])
+// >> (a >> 8) (the chip clamps the sum to 12 bits; every sum from 3072 on
+// gives 0 either way), and from kNegativeLog on its ones' complement, so a
+// negative zero is -1. One lookup then gives the operator's output.
 inline constexpr std::uint32_t kMaxLog = 4095;
-extern const std::array<std::int16_t, 2 * (kMaxLog + 1)> kLogToLinear;
+extern const std::array<std::int16_t, 2 * kNegativeLog> kLogToLinear;
+static_assert(kSilentLog + kMaxLog < kNegativeLog);
 
 }  // namespace chip

@@ -219,12 +219,17 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
   }
   if (silent) {
     std::fill(out, out + n, std::int16_t{0});
-  } else if (output_ == Output::kDac) {
-    for (std::size_t i = 0; i < n; ++i)
-      out[i] = DacValue(Clamp16(mix[i]));
   } else {
-    for (std::size_t i = 0; i < n; ++i)
-      out[i] = static_cast<std::int16_t>(Clamp16(mix[i]));
+    // Whole blocks, so that the loop has a fixed length and vectorises.
+    std::int16_t block[kBlockSamples];
+    if (output_ == Output::kDac) {
+      for (std::size_t i = 0; i < kBlockSamples; ++i)
+        block[i] = DacValue(Clamp16(mix[i]));
+    } else {
+      for (std::size_t i = 0; i < kBlockSamples; ++i)
+        block[i] = static_cast<std::int16_t>(Clamp16(mix[i]));
+    }
+    std::copy(block, block + n, out);
   }
   AdvanceCounters(n);
 }
