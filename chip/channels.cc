@@ -112,6 +112,7 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
   ChannelRun r[N];
   for (std::size_t j = 0; j < N; ++j)
     r[j] = group[j];
+#pragma GCC unroll 2
   for (std::size_t i = from; i < to; ++i) {
     std::int32_t sum = 0;
 #pragma GCC unroll 4
