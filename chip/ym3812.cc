@@ -220,14 +220,19 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
   if (silent) {
     std::fill(out, out + n, std::int16_t{0});
   } else {
-    // Whole blocks, so that the loop has a fixed length and vectorises.
+    // In whole runs of kRun, so that the inner loop has a fixed length and
+    // vectorises (mix is zero past n).
+    constexpr std::size_t kRun = 8;
+    static_assert(kBlockSamples % kRun == 0);
     std::int16_t block[kBlockSamples];
-    if (output_ == Output::kDac) {
-      for (std::size_t i = 0; i < kBlockSamples; ++i)
-        block[i] = DacValue(Clamp16(mix[i]));
-    } else {
-      for (std::size_t i = 0; i < kBlockSamples; ++i)
-        block[i] = static_cast<std::int16_t>(Clamp16(mix[i]));
+    for (std::size_t run = 0; run < n; run += kRun) {
+      if (output_ == Output::kDac) {
+        for (std::size_t i = run; i < run + kRun; ++i)
+          block[i] = DacValue(Clamp16(mix[i]));
+      } else {
+        for (std::size_t i = run; i < run + kRun; ++i)
+          block[i] = static_cast<std::int16_t>(Clamp16(mix[i]));
+      }
     }
     std::copy(block, block + n, out);
   }
