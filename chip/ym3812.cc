@@ -105,6 +105,7 @@ void Ym3812::WriteRegister(std::uint8_t reg, std::uint8_t value) {
     if (channel < kChannels) {
       regs_.raw[reg] = value;
       DecodeChannel(static_cast<int>(channel));
+      increments_stale_ = true;  // F-number and block
     }
     return;
   }
@@ -120,6 +121,7 @@ void Ym3812::WriteRegister(std::uint8_t reg, std::uint8_t value) {
   if (group == 0xE0 && !regs_.WaveformSelectEnabled()) return;
   regs_.raw[reg] = value;
   DecodeSlot(slot);
+  if (group == 0x20) increments_stale_ = true;  // multiple and vibrato
 }
 
 void Ym3812::WriteTimerControl(std::uint8_t value) {
@@ -158,7 +160,6 @@ void Ym3812::DecodeSlot(int s) {
       4 * regs_.TotalLevel(s) + KeyScaleAttenuation(fnum, block, regs_.KeyScaleLevel(s)));
   slot.wave = static_cast<std::uint16_t>(regs_.Waveform(s) * kWaveLength);
   slot.env.pending = true;  // rates may have changed under the current state
-  increments_stale_ = true;
 }
 
 void Ym3812::DecodeChannel(int channel) {
