@@ -83,18 +83,20 @@ std::int32_t Lookup(const OpRun& op, std::uint32_t run_phase) {
   return op.linear[op.wave[run_phase >> kRunPhaseOut]];
 }
 
-// One sample of one channel: returns what it adds to the mix; with
-// kCarrierOnly, the carrier's output (the modulator's not heard, the
-// carrier's heard).
-template <bool kCarrierOnly>
+// One sample of one channel: returns what it adds to the mix. With kFm the
+// channel is known to be FM with its carrier heard, so the modulation and
+// the mix need no factors or masks.
+template <bool kFm>
 inline std::int32_t RenderSample(ChannelRun& r) {
   const std::int32_t m = Lookup(r.mod, ModulatorPhase(r.mod.phase, r.out1, r.out2, r.feedback));
   r.out2 = r.out1;
   r.out1 = m;
-  const std::int32_t c = Lookup(r.car, r.car.phase + static_cast<std::uint32_t>(m) * r.modulation);
+  const auto modulation = kFm ? static_cast<std::uint32_t>(m) << kRunPhaseOut
+                              : static_cast<std::uint32_t>(m) * r.modulation;
+  const std::int32_t c = Lookup(r.car, r.car.phase + modulation);
   r.mod.phase += r.mod.inc;
   r.car.phase += r.car.inc;
-  if constexpr (kCarrierOnly) return c;
+  if constexpr (kFm) return c;
   return (m & r.mod.heard) + (c & r.car.heard);
 }
 
@@ -102,7 +104,7 @@ inline std::int32_t RenderSample(ChannelRun& r) {
 // group's state lives in locals, so that it stays in registers, and its
 // channels interleave, so that their feedback chains overlap. With
 // kDoubleLast the last channel is the bass drum, heard doubled.
-template <std::size_t N, bool kCarrierOnly, bool kDoubleLast>
+template <std::size_t N, bool kFm, bool kDoubleLast>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
   ChannelRun r[N];
   for (std::size_t j = 0; j < N; ++j)
@@ -112,7 +114,7 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
     std::int32_t sum = 0;
 #pragma GCC unroll 4
     for (std::size_t j = 0; j < N; ++j) {
-      const std::int32_t out = RenderSample<kCarrierOnly>(r[j]);
+      const std::int32_t out = RenderSample<kFm>(r[j]);
       sum += kDoubleLast && j == N - 1 ? 2 * out : out;
     }
     mix[i] += sum;
@@ -121,13 +123,15 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
     group[j] = r[j];
 }
 
-// Most segments hear only carriers; they skip the masks.
+// Most segments hear only the carriers of FM channels.
 template <std::size_t N, bool kDoubleLast>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
-  bool carriers_only = true;
-  for (std::size_t j = 0; j < N; ++j)
-    carriers_only = carriers_only && group[j].mod.heard == 0 && group[j].car.heard == -1;
-  if (carriers_only) {
+  bool fm = true;
+  for (std::size_t j = 0; j < N; ++j) {
+    const ChannelRun& r = group[j];
+    fm = fm && r.modulation == 1u << kRunPhaseOut && r.mod.heard == 0 && r.car.heard == -1;
+  }
+  if (fm) {
     RenderSegment<N, true, kDoubleLast>(group, from, to, mix);
   } else {
     RenderSegment<N, false, kDoubleLast>(group, from, to, mix);
