@@ -83,19 +83,31 @@ std::int32_t Lookup(const OpRun& op, std::uint32_t run_phase) {
   return op.linear[op.wave[run_phase >> kRunPhaseOut]];
 }
 
+// Within a segment a channel's two phases advance as one 64-bit value: the
+// modulator's in the low half, the carrier's in the high half. A wrap of
+// the modulator's carries into the carrier's bit 0, below its 19 bits; the
+// carries of a segment (at most 64 samples) stay below them, where no
+// lookup sees them, and are cleared at the segment's end.
+constexpr std::uint32_t kRunFractionGarbage = (1u << kRunPhaseShift) - 1;
+
+std::uint64_t PackPhases(std::uint32_t mod, std::uint32_t car) {
+  return static_cast<std::uint64_t>(car) << 32 | mod;
+}
+
 // One sample of one channel: returns what it adds to the mix. With kFm the
 // channel is known to be FM with its carrier heard, so the modulation and
 // the mix need no factors or masks.
 template <bool kFm>
-inline std::int32_t RenderSample(ChannelRun& r) {
-  const std::int32_t m = Lookup(r.mod, ModulatorPhase(r.mod.phase, r.out1, r.out2, r.feedback));
+inline std::int32_t RenderSample(ChannelRun& r, std::uint64_t& phases, std::uint64_t incs) {
+  const auto mod_phase = static_cast<std::uint32_t>(phases);
+  const auto car_phase = static_cast<std::uint32_t>(phases >> 32);
+  const std::int32_t m = Lookup(r.mod, ModulatorPhase(mod_phase, r.out1, r.out2, r.feedback));
   r.out2 = r.out1;
   r.out1 = m;
   const auto modulation = kFm ? static_cast<std::uint32_t>(m) << kRunPhaseOut
                               : static_cast<std::uint32_t>(m) * r.modulation;
-  const std::int32_t c = Lookup(r.car, r.car.phase + modulation);
-  r.mod.phase += r.mod.inc;
-  r.car.phase += r.car.inc;
+  const std::int32_t c = Lookup(r.car, car_phase + modulation);
+  phases += incs;
   if constexpr (kFm) return c;
   return (m & r.mod.heard) + (c & r.car.heard);
 }
@@ -107,20 +119,29 @@ inline std::int32_t RenderSample(ChannelRun& r) {
 template <std::size_t N, bool kFm, bool kDoubleLast>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
   ChannelRun r[N];
-  for (std::size_t j = 0; j < N; ++j)
+  std::uint64_t phases[N];
+  std::uint64_t incs[N];
+  for (std::size_t j = 0; j < N; ++j) {
     r[j] = group[j];
+    phases[j] = PackPhases(r[j].mod.phase, r[j].car.phase);
+    incs[j] = PackPhases(r[j].mod.inc, r[j].car.inc);
+  }
 #pragma GCC unroll 2
   for (std::size_t i = from; i < to; ++i) {
     std::int32_t sum = 0;
 #pragma GCC unroll 4
     for (std::size_t j = 0; j < N; ++j) {
-      const std::int32_t out = RenderSample<kFm>(r[j]);
+      const std::int32_t out = RenderSample<kFm>(r[j], phases[j], incs[j]);
       sum += kDoubleLast && j == N - 1 ? 2 * out : out;
     }
     mix[i] += sum;
   }
-  for (std::size_t j = 0; j < N; ++j)
-    group[j] = r[j];
+  for (std::size_t j = 0; j < N; ++j) {
+    group[j].out1 = r[j].out1;
+    group[j].out2 = r[j].out2;
+    group[j].mod.phase = static_cast<std::uint32_t>(phases[j]);
+    group[j].car.phase = static_cast<std::uint32_t>(phases[j] >> 32) & ~kRunFractionGarbage;
+  }
 }
 
 // Most segments hear only the carriers of FM channels.
