@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "chip/rhythm.h"
 #include "chip/tables.h"
 
 namespace chip {
@@ -63,13 +62,9 @@ struct ChannelRun {
   bool mod_can_be_heard;     // additive, and not the bass drum
 };
 
-const std::int16_t* LinearAt(const Slot& s) {
-  return kLogToLinear.data() + AttenuationLog(s);
-}
-
 OpRun LoadOp(const Slot& s, bool can_be_heard) {
   return {s.phase << kRunPhaseShift, s.phase_inc << kRunPhaseShift, kWaveLog.data() + s.wave,
-          LinearAt(s), can_be_heard && !s.env.off ? -1 : 0};
+          LinearTable(s), can_be_heard && !s.env.off ? -1 : 0};
 }
 
 ChannelRun Load(const ChannelJob& job) {
@@ -88,18 +83,32 @@ std::int32_t Lookup(const OpRun& op, std::uint32_t run_phase) {
   return op.linear[op.wave[run_phase >> kRunPhaseOut]];
 }
 
-// One sample of one channel: returns what it adds to the mix; with
-// kCarrierOnly, the carrier's output (the modulator's not heard, the
-// carrier's heard).
-template <bool kCarrierOnly>
-inline std::int32_t RenderSample(ChannelRun& r) {
-  const std::int32_t m = Lookup(r.mod, ModulatorPhase(r.mod.phase, r.out1, r.out2, r.feedback));
+// Within a segment a channel's two phases advance as one 64-bit value: the
+// modulator's in the low half, the carrier's in the high half. A wrap of
+// the modulator's carries into the carrier's bit 0, below its 19 bits; the
+// carries of a segment (at most 64 samples) stay below them, where no
+// lookup sees them, and are cleared at the segment's end.
+constexpr std::uint32_t kRunFractionGarbage = (1u << kRunPhaseShift) - 1;
+
+std::uint64_t PackPhases(std::uint32_t mod, std::uint32_t car) {
+  return static_cast<std::uint64_t>(car) << 32 | mod;
+}
+
+// One sample of one channel: returns what it adds to the mix. With kFm the
+// channel is known to be FM with its carrier heard, so the modulation and
+// the mix need no factors or masks.
+template <bool kFm>
+inline std::int32_t RenderSample(ChannelRun& r, std::uint64_t& phases, std::uint64_t incs) {
+  const auto mod_phase = static_cast<std::uint32_t>(phases);
+  const auto car_phase = static_cast<std::uint32_t>(phases >> 32);
+  const std::int32_t m = Lookup(r.mod, ModulatorPhase(mod_phase, r.out1, r.out2, r.feedback));
   r.out2 = r.out1;
   r.out1 = m;
-  const std::int32_t c = Lookup(r.car, r.car.phase + static_cast<std::uint32_t>(m) * r.modulation);
-  r.mod.phase += r.mod.inc;
-  r.car.phase += r.car.inc;
-  if constexpr (kCarrierOnly) return c;
+  const auto modulation = kFm ? static_cast<std::uint32_t>(m) << kRunPhaseOut
+                              : static_cast<std::uint32_t>(m) * r.modulation;
+  const std::int32_t c = Lookup(r.car, car_phase + modulation);
+  phases += incs;
+  if constexpr (kFm) return c;
   return (m & r.mod.heard) + (c & r.car.heard);
 }
 
@@ -107,31 +116,43 @@ inline std::int32_t RenderSample(ChannelRun& r) {
 // group's state lives in locals, so that it stays in registers, and its
 // channels interleave, so that their feedback chains overlap. With
 // kDoubleLast the last channel is the bass drum, heard doubled.
-template <std::size_t N, bool kCarrierOnly, bool kDoubleLast>
+template <std::size_t N, bool kFm, bool kDoubleLast>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
   ChannelRun r[N];
-  for (std::size_t j = 0; j < N; ++j)
+  std::uint64_t phases[N];
+  std::uint64_t incs[N];
+  for (std::size_t j = 0; j < N; ++j) {
     r[j] = group[j];
+    phases[j] = PackPhases(r[j].mod.phase, r[j].car.phase);
+    incs[j] = PackPhases(r[j].mod.inc, r[j].car.inc);
+  }
+#pragma GCC unroll 2
   for (std::size_t i = from; i < to; ++i) {
     std::int32_t sum = 0;
 #pragma GCC unroll 4
     for (std::size_t j = 0; j < N; ++j) {
-      const std::int32_t out = RenderSample<kCarrierOnly>(r[j]);
+      const std::int32_t out = RenderSample<kFm>(r[j], phases[j], incs[j]);
       sum += kDoubleLast && j == N - 1 ? 2 * out : out;
     }
     mix[i] += sum;
   }
-  for (std::size_t j = 0; j < N; ++j)
-    group[j] = r[j];
+  for (std::size_t j = 0; j < N; ++j) {
+    group[j].out1 = r[j].out1;
+    group[j].out2 = r[j].out2;
+    group[j].mod.phase = static_cast<std::uint32_t>(phases[j]);
+    group[j].car.phase = static_cast<std::uint32_t>(phases[j] >> 32) & ~kRunFractionGarbage;
+  }
 }
 
-// Most segments hear only carriers; they skip the masks.
+// Most segments hear only the carriers of FM channels.
 template <std::size_t N, bool kDoubleLast>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
-  bool carriers_only = true;
-  for (std::size_t j = 0; j < N; ++j)
-    carriers_only = carriers_only && group[j].mod.heard == 0 && group[j].car.heard == -1;
-  if (carriers_only) {
+  bool fm = true;
+  for (std::size_t j = 0; j < N; ++j) {
+    const ChannelRun& r = group[j];
+    fm = fm && r.modulation == 1u << kRunPhaseOut && r.mod.heard == 0 && r.car.heard == -1;
+  }
+  if (fm) {
     RenderSegment<N, true, kDoubleLast>(group, from, to, mix);
   } else {
     RenderSegment<N, false, kDoubleLast>(group, from, to, mix);
@@ -142,7 +163,7 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
 // advance; a key-on restarts the phase, which then holds one increment.
 void EnvelopeEvent(OpRun& op, Slot& slot, bool can_be_heard, const EgBlock& eg, std::size_t at) {
   if (Next(slot.env, slot.rates, eg.phase[at])) op.phase = op.inc;
-  op.linear = LinearAt(slot);
+  op.linear = LinearTable(slot);
   op.heard = can_be_heard && !slot.env.off ? -1 : 0;
 }
 
@@ -218,40 +239,6 @@ void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, st
     }
     j += n;
   }
-}
-
-void RenderRhythm(Slot& hihat_slot, Slot& tom_slot, Slot& snare_slot, Slot& cymbal_slot,
-                  std::uint16_t& cymbal_phase, const EgBlock& eg, const std::uint32_t* noise,
-                  std::int32_t* mix) {
-  Slot hihat = hihat_slot;
-  Slot tom = tom_slot;
-  Slot snare = snare_slot;
-  Slot cymbal = cymbal_slot;
-  std::uint32_t t_before = cymbal_phase;
-  for (std::size_t i = 0; i < eg.length; ++i) {
-    // Slot order: the hi-hat (13) sees the cymbal's phase of the previous
-    // sample; the snare (16) and cymbal (17) see the hi-hat's of this one.
-    const std::uint32_t h = PhaseOut(hihat);
-    const std::int32_t hh = SlotOutput(hihat, HiHatPhase(h, t_before, HiHatNoise(noise[i])));
-    PushOutput(hihat, hh);
-    const std::int32_t tt = SlotOutput(tom, PhaseOut(tom));
-    PushOutput(tom, tt);
-    const std::int32_t sd = SlotOutput(snare, SnarePhase(h, SnareNoise(noise[i])));
-    const std::uint32_t t = PhaseOut(cymbal);
-    const std::int32_t cy = SlotOutput(cymbal, CymbalPhase(h, t));
-    t_before = t;
-    mix[i] += 2 * (Heard(hihat, hh) + Heard(tom, tt) + Heard(snare, sd) + Heard(cymbal, cy));
-    const unsigned phase = eg.phase[i];
-    Advance(hihat, phase);
-    Advance(tom, phase);
-    Advance(snare, phase);
-    Advance(cymbal, phase);
-  }
-  cymbal_phase = static_cast<std::uint16_t>(t_before);
-  hihat_slot = hihat;
-  tom_slot = tom;
-  snare_slot = snare;
-  cymbal_slot = cymbal;
 }
 
 void RenderDormant(Slot& mod, Slot& car, unsigned fb, std::size_t length) {

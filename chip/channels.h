@@ -1,15 +1,16 @@
 // The sample loops of the channels.
 //
-// Melodic channels (and the bass drum) render together, sample by sample
-// across channels, so that the feedback loops of different channels, each
-// a chain of dependent table lookups, overlap in the processor. Between two
+// Melodic channels (and the bass drum) render in groups of up to three,
+// sample by sample across the group, so that the feedback loops of its
+// channels, each a chain of dependent table lookups, overlap in the
+// processor while the group's state stays in registers. Between two
 // envelope events (steps of the envelope clock at a slot's rate, key
-// changes, transitions) the levels are constant, so the loop runs in
-// segments from event to event and handles the envelopes only at their ends.
+// changes, transitions) the levels are constant, so the loops run in
+// segments from event to event and handle the envelopes only at their ends.
 //
 // Channels 7 and 8 in rhythm mode render together (hi-hat, tom-tom, snare
-// and cymbal share phase bits); channels whose slots are both dormant only
-// move their phases.
+// and cymbal share phase bits; rhythm_channels.cc), also in segments;
+// channels whose slots are both dormant only move their phases.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 // looking at the envelopes at all.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,5 +30,38 @@ struct EgBlock {
   // The first sample >= from at which the slot's envelope has work, or length.
   std::size_t NextEvent(const Envelope& env, std::size_t from) const;
 };
+
+// The rule of kEgStep, per sample of the block: rates below 48 step on odd
+// samples whose counter shift is 12 - rate_hi, or 13 - rate_hi and 14 -
+// rate_hi for the low rate bits 1 and 0; rates 48..51 step on odd samples
+// and where their extra step falls; faster rates step on every sample.
+inline std::uint64_t EgBlock::StepMask(unsigned rate) const {
+  if (rate == 0) return 0;
+  const unsigned hi = rate >> 2;
+  const unsigned lo = rate & 3;
+  if (hi < 12) {
+    // (Rates 1..3 cannot occur, as rate 0 means no change; shift 14 neither.)
+    std::uint64_t mask = shift[12 - hi];
+    if ((lo & 2) != 0) mask |= shift[13 - hi];
+    if ((lo & 1) != 0 && hi > 0) mask |= shift[14 - hi];
+    return mask;
+  }
+  if (hi == 12) {
+    // The extra step at counter_lo c for low rate bits lo (see kFastExtra).
+    std::uint64_t mask = odd;
+    if (lo >= 1) mask |= counter_lo[0];
+    if (lo >= 2) mask |= counter_lo[2];
+    if (lo == 3) mask |= counter_lo[1];
+    return mask;
+  }
+  return all;
+}
+
+inline std::size_t EgBlock::NextEvent(const Envelope& env, std::size_t from) const {
+  if (from >= length) return length;
+  if (env.pending) return from;
+  const std::uint64_t ahead = StepMask(env.rate) >> from;
+  return ahead == 0 ? length : from + static_cast<std::size_t>(std::countr_zero(ahead));
+}
 
 }  // namespace chip

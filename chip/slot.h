@@ -43,26 +43,15 @@ inline std::uint32_t PhaseOut(const Slot& s) {
   return s.phase >> kPhaseFractionBits;
 }
 
-inline std::int32_t SlotOutput(const Slot& s, std::uint32_t phase) {
-  return OperatorOutput(s.wave, phase, AttenuationLog(s));
-}
-
-// What the slot adds to the mix: nothing while its envelope is off.
-inline std::int32_t Heard(const Slot& s, std::int32_t out) {
-  return s.env.off ? 0 : out;
+// The exponent table entered at the slot's attenuation: indexed by a
+// waveform entry, it gives the slot's output.
+inline const std::int16_t* LinearTable(const Slot& s) {
+  return kLogToLinear.data() + AttenuationLog(s);
 }
 
 inline void PushOutput(Slot& s, std::int32_t out) {
   s.out2 = s.out1;
   s.out1 = static_cast<std::int16_t>(out);
-}
-
-// The slot's envelope and phase after its output for the sample.
-inline void Advance(Slot& s, unsigned eg_phase) {
-  if ((kEgStep[eg_phase][s.env.rate] | static_cast<unsigned>(s.env.pending)) != 0) {
-    if (Next(s.env, s.rates, eg_phase)) s.phase = 0;
-  }
-  s.phase = (s.phase + s.phase_inc) & kPhaseMask;
 }
 
 // A slot whose next samples change nothing but its phase: released to

@@ -105,6 +105,7 @@ void Ym3812::WriteRegister(std::uint8_t reg, std::uint8_t value) {
     if (channel < kChannels) {
       regs_.raw[reg] = value;
       DecodeChannel(static_cast<int>(channel));
+      increments_stale_ = true;  // F-number and block
     }
     return;
   }
@@ -120,6 +121,7 @@ void Ym3812::WriteRegister(std::uint8_t reg, std::uint8_t value) {
   if (group == 0xE0 && !regs_.WaveformSelectEnabled()) return;
   regs_.raw[reg] = value;
   DecodeSlot(slot);
+  if (group == 0x20) increments_stale_ = true;  // multiple and vibrato
 }
 
 void Ym3812::WriteTimerControl(std::uint8_t value) {
@@ -158,7 +160,6 @@ void Ym3812::DecodeSlot(int s) {
       4 * regs_.TotalLevel(s) + KeyScaleAttenuation(fnum, block, regs_.KeyScaleLevel(s)));
   slot.wave = static_cast<std::uint16_t>(regs_.Waveform(s) * kWaveLength);
   slot.env.pending = true;  // rates may have changed under the current state
-  increments_stale_ = true;
 }
 
 void Ym3812::DecodeChannel(int channel) {
@@ -220,14 +221,19 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
   if (silent) {
     std::fill(out, out + n, std::int16_t{0});
   } else {
-    // Whole blocks, so that the loop has a fixed length and vectorises.
+    // In whole runs of kRun, so that the inner loop has a fixed length and
+    // vectorises (mix is zero past n).
+    constexpr std::size_t kRun = 8;
+    static_assert(kBlockSamples % kRun == 0);
     std::int16_t block[kBlockSamples];
-    if (output_ == Output::kDac) {
-      for (std::size_t i = 0; i < kBlockSamples; ++i)
-        block[i] = DacValue(Clamp16(mix[i]));
-    } else {
-      for (std::size_t i = 0; i < kBlockSamples; ++i)
-        block[i] = static_cast<std::int16_t>(Clamp16(mix[i]));
+    for (std::size_t run = 0; run < n; run += kRun) {
+      if (output_ == Output::kDac) {
+        for (std::size_t i = run; i < run + kRun; ++i)
+          block[i] = DacValue(Clamp16(mix[i]));
+      } else {
+        for (std::size_t i = run; i < run + kRun; ++i)
+          block[i] = static_cast<std::int16_t>(Clamp16(mix[i]));
+      }
     }
     std::copy(block, block + n, out);
   }

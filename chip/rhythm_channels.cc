@@ -1,0 +1,109 @@
+// Channels 7 and 8 in rhythm mode: hi-hat, tom-tom, snare and top cymbal,
+// in segments between the envelope events of their four slots.
+#include "chip/channels.h"
+
+#include <algorithm>
+
+#include "chip/rhythm.h"
+#include "chip/tables.h"
+
+namespace chip {
+namespace {
+
+// A rhythm slot while channels 7 and 8 run: the phase in its own units (the
+// instruments read its bits), the levels constant between envelope events.
+struct RhythmRun {
+  std::uint32_t phase;
+  std::uint32_t inc;
+  const std::uint16_t* wave;
+  const std::int16_t* linear;
+  std::int32_t heard;  // -1 unless the envelope is off
+};
+
+RhythmRun LoadRhythm(const Slot& s) {
+  return {s.phase, s.phase_inc, kWaveLog.data() + s.wave, LinearTable(s), s.env.off ? 0 : -1};
+}
+
+std::int32_t Lookup(const RhythmRun& op, std::uint32_t phase) {
+  return op.linear[op.wave[phase & (kWaveLength - 1)]];
+}
+
+// The four instruments between envelope events: hi-hat, tom-tom, snare,
+// cymbal in slot order. hihat_out and tom_out carry the modulators' last
+// two outputs.
+struct RhythmState {
+  RhythmRun op[4];
+  std::int32_t hihat_out[2];
+  std::int32_t tom_out[2];
+  std::uint32_t cymbal_before;  // the cymbal's phase output of the sample before
+};
+
+void RenderRhythmSegment(RhythmState& r, const std::uint32_t* noise, std::size_t from,
+                         std::size_t to, std::int32_t* mix) {
+  RhythmState s = r;
+  RhythmRun& hihat = s.op[0];
+  RhythmRun& tom = s.op[1];
+  RhythmRun& snare = s.op[2];
+  RhythmRun& cymbal = s.op[3];
+  for (std::size_t i = from; i < to; ++i) {
+    // Slot order: the hi-hat (13) sees the cymbal's phase of the previous
+    // sample; the snare (16) and cymbal (17) see the hi-hat's of this one.
+    const std::uint32_t h = hihat.phase >> kPhaseFractionBits;
+    const std::int32_t hh = Lookup(hihat, HiHatPhase(h, s.cymbal_before, HiHatNoise(noise[i])));
+    s.hihat_out[1] = s.hihat_out[0];
+    s.hihat_out[0] = hh;
+    const std::int32_t tt = Lookup(tom, tom.phase >> kPhaseFractionBits);
+    s.tom_out[1] = s.tom_out[0];
+    s.tom_out[0] = tt;
+    const std::int32_t sd = Lookup(snare, SnarePhase(h, SnareNoise(noise[i])));
+    const std::uint32_t t = cymbal.phase >> kPhaseFractionBits;
+    const std::int32_t cy = Lookup(cymbal, CymbalPhase(h, t));
+    s.cymbal_before = t;
+    mix[i] +=
+        2 * ((hh & hihat.heard) + (tt & tom.heard) + (sd & snare.heard) + (cy & cymbal.heard));
+    for (RhythmRun& op : s.op)
+      op.phase = (op.phase + op.inc) & kPhaseMask;
+  }
+  r = s;
+}
+
+}  // namespace
+
+void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16_t& cymbal_phase,
+                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix) {
+  Slot* slots[4] = {&hihat, &tom, &snare, &cymbal};
+  RhythmState r{{LoadRhythm(hihat), LoadRhythm(tom), LoadRhythm(snare), LoadRhythm(cymbal)},
+                {hihat.out1, hihat.out2},
+                {tom.out1, tom.out2},
+                cymbal_phase};
+  std::size_t next[4];
+  for (std::size_t k = 0; k < 4; ++k)
+    next[k] = eg.NextEvent(slots[k]->env, 0);
+  std::size_t i = 0;
+  while (i < eg.length) {
+    const std::size_t at = *std::min_element(next, next + 4);
+    const std::size_t end = at == eg.length ? at : at + 1;
+    RenderRhythmSegment(r, noise, i, end, mix);
+    if (at == eg.length) break;
+    // The envelopes' work after sample `at`; a key-on restarts the phase,
+    // which then holds one increment.
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (next[k] != at) continue;
+      Slot& slot = *slots[k];
+      if (Next(slot.env, slot.rates, eg.phase[at])) r.op[k].phase = slot.phase_inc & kPhaseMask;
+      r.op[k].linear = LinearTable(slot);
+      r.op[k].heard = slot.env.off ? 0 : -1;
+      next[k] = eg.NextEvent(slot.env, at + 1);
+    }
+    i = end;
+  }
+  for (std::size_t k = 0; k < 4; ++k)
+    slots[k]->phase = r.op[k].phase;
+  hihat.out1 = static_cast<std::int16_t>(r.hihat_out[0]);
+  hihat.out2 = static_cast<std::int16_t>(r.hihat_out[1]);
+  tom.out1 = static_cast<std::int16_t>(r.tom_out[0]);
+  tom.out2 = static_cast<std::int16_t>(r.tom_out[1]);
+  cymbal_phase = static_cast<std::uint16_t>(r.cymbal_before);
+}
+
+}  // namespace chip
