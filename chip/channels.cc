@@ -1,7 +1,5 @@
 #include "chip/channels.h"
 
-#include <algorithm>
-
 #include "chip/tables.h"
 
 namespace chip {
