@@ -1,7 +1,5 @@
 #include "chip/channels.h"
 
-#include <algorithm>
-
 #include "chip/tables.h"
 
 namespace chip {
@@ -46,15 +44,15 @@ unsigned FeedbackShift(unsigned fb) {
   return fb == 0 ? 32 : kRunPhaseOut - 9 + fb;
 }
 
-std::uint32_t ModulatorPhase(std::uint32_t phase, std::int32_t out1, std::int32_t out2,
+std::uint32_t ModulatorPhase(std::uint32_t phase, std::int64_t out1, std::int64_t out2,
                              unsigned shift) {
-  const auto history = static_cast<std::uint64_t>(static_cast<std::uint32_t>(out1 + out2));
+  const auto history = static_cast<std::uint64_t>(out1 + out2);
   return (phase & kRunPhaseOutMask) + static_cast<std::uint32_t>(history << shift);
 }
 
 struct ChannelRun {
-  std::int32_t out1;  // the modulator's last two outputs
-  std::int32_t out2;
+  std::int64_t out1;  // the modulator's last two outputs (64-bit for ModulatorPhase())
+  std::int64_t out2;
   OpRun mod;
   OpRun car;
   unsigned feedback;         // FeedbackShift()
