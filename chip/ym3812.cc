@@ -1,6 +1,7 @@
 #include "chip/ym3812.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "chip/channels.h"
 #include "chip/eg_block.h"
@@ -18,6 +19,12 @@ namespace {
 // within a block.
 constexpr std::size_t kBlockSamples = kSamplesPerTremoloStep;
 static_assert(kSamplesPerVibratoStep % kBlockSamples == 0);
+
+constexpr std::uint32_t kAllSlots = (std::uint32_t{1} << kSlots) - 1;
+
+constexpr std::uint32_t SlotBit(int slot) {
+  return std::uint32_t{1} << slot;
+}
 
 constexpr int kBassDrumModulator = 12;
 constexpr int kHiHat = 13;
@@ -60,7 +67,8 @@ void Ym3812::Reset() {
   flags_ = 0;
   index_ = 0;
   csm_pulse_ = false;
-  increments_stale_ = true;
+  stale_increments_ = kAllSlots;
+  stale_attenuations_ = kAllSlots;
 }
 
 std::uint8_t Ym3812::ReadStatus() const {
@@ -97,7 +105,8 @@ void Ym3812::WriteRegister(std::uint8_t reg, std::uint8_t value) {
   if (group == 0xA0) {
     if (reg == 0xBD) {
       regs_.raw[reg] = value;
-      increments_stale_ = true;  // vibrato depth
+      stale_increments_ = kAllSlots;    // vibrato depth
+      stale_attenuations_ = kAllSlots;  // tremolo depth
       UpdateKeys();
       return;
     }
@@ -105,7 +114,6 @@ void Ym3812::WriteRegister(std::uint8_t reg, std::uint8_t value) {
     if (channel < kChannels) {
       regs_.raw[reg] = value;
       DecodeChannel(static_cast<int>(channel));
-      increments_stale_ = true;  // F-number and block
     }
     return;
   }
@@ -121,7 +129,7 @@ void Ym3812::WriteRegister(std::uint8_t reg, std::uint8_t value) {
   if (group == 0xE0 && !regs_.WaveformSelectEnabled()) return;
   regs_.raw[reg] = value;
   DecodeSlot(slot);
-  if (group == 0x20) increments_stale_ = true;  // multiple and vibrato
+  if (group == 0x20) stale_increments_ |= SlotBit(slot);  // multiple and vibrato
 }
 
 void Ym3812::WriteTimerControl(std::uint8_t value) {
@@ -159,10 +167,13 @@ void Ym3812::DecodeSlot(int s) {
   slot.att_base = static_cast<std::uint16_t>(
       4 * regs_.TotalLevel(s) + KeyScaleAttenuation(fnum, block, regs_.KeyScaleLevel(s)));
   slot.wave = static_cast<std::uint16_t>(regs_.Waveform(s) * kWaveLength);
+  stale_attenuations_ |= SlotBit(s);
   slot.env.pending = true;  // rates may have changed under the current state
 }
 
 void Ym3812::DecodeChannel(int channel) {
+  // F-number and block
+  stale_increments_ |= SlotBit(ModulatorOf(channel)) | SlotBit(CarrierOf(channel));
   DecodeSlot(ModulatorOf(channel));
   DecodeSlot(CarrierOf(channel));
   SetKey(ModulatorOf(channel), KeyInput(ModulatorOf(channel)));
@@ -242,10 +253,13 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
 
 // Values that hold for a whole block: the phase increments with the
 // current vibrato step, and the attenuations with the current tremolo.
+// Only the slots whose inputs changed since the last block are refreshed
+// (a block is often a sample or two between register writes).
 void Ym3812::PrepareSlots() {
-  if (increments_stale_) {
+  if (stale_increments_ != 0) {
     const bool deep = regs_.DeepVibrato();
-    for (int s = 0; s < kSlots; ++s) {
+    for (std::uint32_t m = stale_increments_; m != 0; m &= m - 1) {
+      const int s = std::countr_zero(m);
       const int channel = ChannelOfSlot(s);
       const unsigned fnum = regs_.FNumber(channel);
       const int vibrato = regs_.Vibrato(s) ? VibratoOffset(fnum, vibrato_step_, deep) : 0;
@@ -253,12 +267,16 @@ void Ym3812::PrepareSlots() {
           PhaseIncrement(static_cast<unsigned>(static_cast<int>(fnum) + vibrato),
                          regs_.Block(channel), regs_.Multiple(s));
     }
-    increments_stale_ = false;
+    stale_increments_ = 0;
   }
-  const std::uint16_t tremolo = TremoloAttenuation(tremolo_step_, regs_.DeepTremolo());
-  for (int s = 0; s < kSlots; ++s) {
-    Slot& slot = slots_[static_cast<std::size_t>(s)];
-    slot.att = static_cast<std::uint16_t>(slot.att_base + (regs_.Tremolo(s) ? tremolo : 0));
+  if (stale_attenuations_ != 0) {
+    const std::uint16_t tremolo = TremoloAttenuation(tremolo_step_, regs_.DeepTremolo());
+    for (std::uint32_t m = stale_attenuations_; m != 0; m &= m - 1) {
+      const int s = std::countr_zero(m);
+      Slot& slot = slots_[static_cast<std::size_t>(s)];
+      slot.att = static_cast<std::uint16_t>(slot.att_base + (regs_.Tremolo(s) ? tremolo : 0));
+    }
+    stale_attenuations_ = 0;
   }
 }
 
@@ -341,10 +359,11 @@ void Ym3812::AdvanceCounters(std::size_t n) {
   const std::uint64_t end = samples_ + n;
   if (end / kSamplesPerTremoloStep != samples_ / kSamplesPerTremoloStep) {
     tremolo_step_ = static_cast<std::uint16_t>((tremolo_step_ + 1) % kTremoloSteps);
+    stale_attenuations_ = kAllSlots;
   }
   if (end / kSamplesPerVibratoStep != samples_ / kSamplesPerVibratoStep) {
     vibrato_step_ = static_cast<std::uint8_t>((vibrato_step_ + 1) % kVibratoSteps);
-    increments_stale_ = true;
+    stale_increments_ = kAllSlots;
   }
   samples_ = end;
 }

@@ -88,15 +88,16 @@ class Ym3812 {
   EgClock eg_clock_;
   Timer timer1_;
   Timer timer2_;
-  std::uint64_t samples_ = 0;       // samples generated since reset
-  std::uint32_t noise_ = 0;         // the 23-bit noise LFSR
-  std::uint16_t tremolo_step_ = 0;  // 0..209
-  std::uint16_t cymbal_phase_ = 0;  // the cymbal's 10-bit phase output of the last sample
-  std::uint8_t vibrato_step_ = 0;   // 0..7
-  std::uint8_t flags_ = 0;          // status bits 6 and 5: timer 1 and 2 overflowed
-  std::uint8_t index_ = 0;          // the register the next data write reaches
-  bool csm_pulse_ = false;          // the next sample keys every slot on (CSM)
-  bool increments_stale_ = true;    // the phase increments need recomputing
+  std::uint64_t samples_ = 0;             // samples generated since reset
+  std::uint32_t noise_ = 0;               // the 23-bit noise LFSR
+  std::uint16_t tremolo_step_ = 0;        // 0..209
+  std::uint16_t cymbal_phase_ = 0;        // the cymbal's 10-bit phase output of the last sample
+  std::uint8_t vibrato_step_ = 0;         // 0..7
+  std::uint8_t flags_ = 0;                // status bits 6 and 5: timer 1 and 2 overflowed
+  std::uint8_t index_ = 0;                // the register the next data write reaches
+  bool csm_pulse_ = false;                // the next sample keys every slot on (CSM)
+  std::uint32_t stale_increments_ = 0;    // bit s: slot s's phase increment needs recomputing
+  std::uint32_t stale_attenuations_ = 0;  // bit s: slot s's att needs recomputing
   Output output_ = Output::kDac;
 };
 
