@@ -10,9 +10,10 @@ struct ChipPortsState {
   std::uint16_t soundblaster_base = 0x220;
 };
 
+constinit ChipPortsState chip_ports_state;  // no guard check per port access
+
 ChipPortsState& State() {
-  static ChipPortsState state;
-  return state;
+  return chip_ports_state;
 }
 
 class ChipPorts : public PortDevice {

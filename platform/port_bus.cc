@@ -28,9 +28,12 @@ struct BusState {
   std::vector<PortAccess> log;
 };
 
+// Constant-initialised, so that every port access reaches it without a
+// guard check (the program's player makes tens of accesses per sample).
+constinit BusState bus_state;
+
 BusState& Bus() {
-  static BusState bus;
-  return bus;
+  return bus_state;
 }
 
 const MachineClock& Clock() {
