@@ -160,7 +160,7 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
 // The envelope's work for sample `at`, after that sample's output and phase
 // advance; a key-on restarts the phase, which then holds one increment.
 void EnvelopeEvent(OpRun& op, Slot& slot, bool can_be_heard, const EgBlock& eg, std::size_t at) {
-  if (Next(slot.env, slot.rates, eg.phase[at])) op.phase = op.inc;
+  if (Next(slot.env, slot.rates, eg.Phase(at))) op.phase = op.inc;
   op.linear = LinearTable(slot);
   op.heard = can_be_heard && !slot.env.off ? -1 : 0;
 }

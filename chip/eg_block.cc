@@ -6,38 +6,49 @@
 
 namespace chip {
 
+// The clock's fields follow the count, so each mask is a periodic pattern
+// from its first sample on: the work is per field, not per sample.
 void EgBlock::Fill(EgClock& clock, std::size_t n) {
   length = n;
+  start = clock;
   all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-  // The clock counts after each odd sample, so its counter's fields hold
-  // for an odd sample and the even one after it: fill in such pairs. (The
-  // work is on local copies: the byte stores to phase may alias anything.)
-  EgClock c = clock;
-  std::uint64_t odd_samples = 0;
-  std::uint64_t by_shift[14] = {};
-  std::uint64_t by_lo[4] = {};
-  const bool odd_at_end = c.odd != ((n & 1) != 0);
-  std::size_t i = 0;
-  if (!c.odd) {
-    phase[0] = static_cast<std::uint8_t>(c.Phase());
-    by_lo[c.counter_lo] |= 1;
-    c.odd = true;
-    i = 1;
+  // The j-th odd sample of the block is p0 + 2j; the clock counts on each,
+  // so the one at j >= 1 has the shift of the count value v + j, and the
+  // pair it begins (with the even sample after it) the low bits of c + j.
+  const unsigned p0 = clock.odd ? 0 : 1;
+  odd = (0x5555'5555'5555'5555u << p0) & all;
+  const auto odds = static_cast<unsigned>(std::popcount(odd));
+  const unsigned c = clock.counter;
+  const unsigned v = (c - 1) & kEgCounterMask;
+  std::fill(std::begin(shift), std::end(shift), std::uint64_t{0});
+  // Trailing zeros t < 5 (shift t + 1) recur every 2^(t+1) counts, from the
+  // first j >= 1 with v + j = 2^t modulo 2^(t+1); those samples lie 2^(t+2)
+  // apart.
+  constexpr std::uint64_t kEvery[5] = {0x1111'1111'1111'1111u, 0x0101'0101'0101'0101u,
+                                       0x0001'0001'0001'0001u, 0x0000'0001'0000'0001u, 1};
+  for (unsigned t = 0; t < 5; ++t) {
+    const unsigned period = 2u << t;
+    unsigned j = ((1u << t) - v) & (period - 1);
+    if (j == 0) j = period;
+    if (j < odds) shift[t + 1] = (kEvery[t] << (p0 + 2 * j)) & all;
   }
-  for (; i < n; i += 2) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    phase[i] = static_cast<std::uint8_t>(c.Phase());
-    odd_samples |= bit;
-    by_shift[c.shift] |= bit;
-    c.Count();
-    by_lo[c.counter_lo] |= (bit | bit << 1) & all;
-    if (i + 1 < n) phase[i + 1] = static_cast<std::uint8_t>(c.Phase() - 1);
+  // Of the (at most 31) count values v + j, at most one is a multiple of
+  // 32: it has the larger shifts, or shift 0 at the counter's wrap.
+  unsigned big = (32 - v) & 31;
+  if (big == 0) big = 32;
+  if (big < odds) {
+    const unsigned value = (v + big) & kEgCounterMask;
+    shift[value == 0 ? 0 : 1 + std::countr_zero(value)] |= std::uint64_t{1} << (p0 + 2 * big);
   }
-  c.odd = odd_at_end;
-  clock = c;
-  odd = odd_samples;
-  std::copy(std::begin(by_shift), std::end(by_shift), shift);
-  std::copy(std::begin(by_lo), std::end(by_lo), counter_lo);
+  if (odds > 0) shift[clock.shift] |= std::uint64_t{1} << p0;
+  // The low bits: per pair, repeating every 4 pairs; an even first sample
+  // keeps the clock's current ones.
+  for (unsigned lo = 0; lo < 4; ++lo) {
+    const unsigned j = (lo - c) & 3;
+    counter_lo[lo] = (0x0303'0303'0303'0303u << (p0 + 2 * j)) & all;
+  }
+  if (!clock.odd) counter_lo[clock.counter_lo] |= 1 & all;
+  clock.AdvanceBy(n);
 }
 
 }  // namespace chip

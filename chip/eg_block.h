@@ -16,14 +16,21 @@ inline constexpr std::size_t kMaxBlockSamples = 64;
 
 struct EgBlock {
   std::size_t length = 0;
-  std::uint8_t phase[kMaxBlockSamples] = {};  // EgClock::Phase() of each sample
-  std::uint64_t all = 0;                      // bit i: sample i is in the block
-  std::uint64_t odd = 0;                      // samples with the toggle set
-  std::uint64_t shift[14] = {};               // odd samples, by the clock's counter shift
-  std::uint64_t counter_lo[4] = {};           // samples, by the counter's low two bits
+  EgClock start;                     // the clock at the block's first sample
+  std::uint64_t all = 0;             // bit i: sample i is in the block
+  std::uint64_t odd = 0;             // samples with the toggle set
+  std::uint64_t shift[14] = {};      // odd samples, by the clock's counter shift
+  std::uint64_t counter_lo[4] = {};  // samples, by the counter's low two bits
 
   // Records the next n samples of the clock, advancing it.
   void Fill(EgClock& clock, std::size_t n);
+  // EgClock::Phase() at sample i (only event samples need it, so it is
+  // not stored per sample).
+  unsigned Phase(std::size_t i) const {
+    EgClock c = start;
+    c.AdvanceBy(i);
+    return c.Phase();
+  }
   // The samples at which an envelope at this effective rate steps
   // (kEgStep[phase[i]][rate] != 0).
   std::uint64_t StepMask(unsigned rate) const;

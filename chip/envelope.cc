@@ -47,15 +47,4 @@ constexpr std::array<std::array<std::uint8_t, 64>, kEgPhases> MakeSteps() {
 
 constexpr std::array<std::array<std::uint8_t, 64>, kEgPhases> kEgStep = MakeSteps();
 
-void EgClock::AdvanceBy(std::size_t n) {
-  const std::size_t counts = odd ? (n + 1) / 2 : n / 2;
-  if (counts > 0) {
-    const auto last = static_cast<unsigned>((counter + counts - 1) & kCounterMask);
-    shift = ShiftOf(last);
-    counter_lo = static_cast<std::uint8_t>(last & 3u);
-    counter = static_cast<std::uint16_t>((last + 1) & kCounterMask);
-  }
-  if ((n & 1) != 0) odd = !odd;
-}
-
 }  // namespace chip

@@ -41,6 +41,8 @@ struct Envelope {
 // The envelope clock shared by all slots. A toggle flips every sample; on
 // every other sample a 13-bit counter counts, and its trailing zeros decide
 // which of the slow rates step on the next two samples.
+inline constexpr unsigned kEgCounterMask = 0x1FFF;  // the clock's counter has 13 bits
+
 struct EgClock {
   std::uint16_t counter = 0;
   std::uint8_t shift = 0;       // 1 + trailing zeros of counter, 0 when it is 0
@@ -54,7 +56,16 @@ struct EgClock {
     odd = !odd;
   }
   // n samples of Advance() at once.
-  void AdvanceBy(std::size_t n);
+  void AdvanceBy(std::size_t n) {
+    const std::size_t counts = odd ? (n + 1) / 2 : n / 2;
+    if (counts > 0) {
+      const auto last = static_cast<unsigned>((counter + counts - 1) & kCounterMask);
+      shift = ShiftOf(last);
+      counter_lo = static_cast<std::uint8_t>(last & 3u);
+      counter = static_cast<std::uint16_t>((last + 1) & kCounterMask);
+    }
+    if ((n & 1) != 0) odd = !odd;
+  }
 
   // The count after an odd sample (Advance() without the toggle).
   void Count() {
@@ -64,7 +75,7 @@ struct EgClock {
   }
 
  private:
-  static constexpr unsigned kCounterMask = 0x1FFF;
+  static constexpr unsigned kCounterMask = kEgCounterMask;
   static std::uint8_t ShiftOf(unsigned counter) {
     const unsigned low = counter & kCounterMask;
     return static_cast<std::uint8_t>(low == 0 ? 0 : 1 + std::countr_zero(low));

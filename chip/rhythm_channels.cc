@@ -90,7 +90,7 @@ void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16
     for (std::size_t k = 0; k < 4; ++k) {
       if (next[k] != at) continue;
       Slot& slot = *slots[k];
-      if (Next(slot.env, slot.rates, eg.phase[at])) r.op[k].phase = slot.phase_inc & kPhaseMask;
+      if (Next(slot.env, slot.rates, eg.Phase(at))) r.op[k].phase = slot.phase_inc & kPhaseMask;
       r.op[k].linear = LinearTable(slot);
       r.op[k].heard = slot.env.off ? 0 : -1;
       next[k] = eg.NextEvent(slot.env, at + 1);

@@ -18,10 +18,32 @@ TEST(Shortcuts, StepMasksMatchTheStepTable) {
     for (unsigned rate = 0; rate < 64; ++rate) {
       const std::uint64_t mask = eg.StepMask(rate);
       for (std::size_t i = 0; i < n; ++i) {
-        ASSERT_EQ((mask >> i) & 1, chip::kEgStep[eg.phase[i]][rate] != 0 ? 1u : 0u)
+        ASSERT_EQ((mask >> i) & 1, chip::kEgStep[eg.Phase(i)][rate] != 0 ? 1u : 0u)
             << "block " << block << " rate " << rate << " sample " << i;
       }
     }
+  }
+}
+
+// Block by block through more than a cycle of the clock's counter, against
+// the clock stepped sample by sample.
+TEST(Shortcuts, BlockMasksFollowTheSteppedClock) {
+  chip::EgClock blocks;
+  chip::EgClock stepped;
+  for (int block = 0; block < 1200; ++block) {
+    const std::size_t n = 1 + static_cast<std::size_t>(block * 29) % 64;
+    chip::EgBlock eg;
+    eg.Fill(blocks, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(eg.Phase(i), stepped.Phase()) << "block " << block << " sample " << i;
+      for (unsigned rate = 0; rate < 64; ++rate) {
+        ASSERT_EQ((eg.StepMask(rate) >> i) & 1, chip::kEgStep[stepped.Phase()][rate] != 0 ? 1u : 0u)
+            << "block " << block << " rate " << rate << " sample " << i;
+      }
+      stepped.Advance();
+    }
+    ASSERT_EQ(blocks.Phase(), stepped.Phase()) << "block " << block;
+    ASSERT_EQ(blocks.counter, stepped.counter) << "block " << block;
   }
 }
 
