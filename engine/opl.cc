@@ -48,11 +48,9 @@ const std::array<NoteFrequency, 97> NoteFrequencies = MakeNoteFrequencies();
 void OplWrite(std::uint8_t reg, std::uint8_t value) {
   const std::uint16_t base = OplPortBase;
   pc::Out(base, reg);
-  for (int i = 0; i < kReadsAfterIndex; ++i)
-    pc::In(base);
+  pc::InDiscarding(base, kReadsAfterIndex);
   pc::Out(static_cast<std::uint16_t>(base + 1), value);
-  for (int i = 0; i < kReadsAfterData; ++i)
-    pc::In(base);
+  pc::InDiscarding(base, kReadsAfterData);
 }
 
 std::uint8_t OplRegisterMap(int c, int k) {

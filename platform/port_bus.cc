@@ -42,13 +42,26 @@ const MachineClock& Clock() {
   return clock != nullptr ? *clock : steady;
 }
 
+// A foreground access starts no earlier than the present time.
+[[gnu::noinline]] void CatchUpWithClock(BusState& b) {
+  b.bus_time = std::max(b.bus_time, Clock().NowSamples());
+}
+
 // The time at which the next access happens; advances the bus by one cycle.
-double TakeAccessTime() {
+inline double TakeAccessTime() {
   BusState& b = Bus();
-  if (!b.in_tick) b.bus_time = std::max(b.bus_time, Clock().NowSamples());
+  if (!b.in_tick) CatchUpWithClock(b);
   const double t = b.bus_time;
   b.bus_time += kIoCycleSamples;
   return t;
+}
+
+inline std::uint8_t Read(BusState& b, std::uint16_t port) {
+  const double t = TakeAccessTime();
+  PortDevice* device = b.devices[port];
+  const std::uint8_t value = device != nullptr ? device->In(port, t) : 0xFF;
+  if (b.log_on) b.log.push_back({port, value, false, t});
+  return value;
 }
 
 }  // namespace
@@ -63,12 +76,13 @@ void ReleasePorts(std::uint16_t first, std::uint16_t last) {
 }
 
 std::uint8_t In(std::uint16_t port) {
+  return Read(Bus(), port);
+}
+
+void InDiscarding(std::uint16_t port, int count) {
   BusState& b = Bus();
-  const double t = TakeAccessTime();
-  PortDevice* device = b.devices[port];
-  const std::uint8_t value = device != nullptr ? device->In(port, t) : 0xFF;
-  if (b.log_on) b.log.push_back({port, value, false, t});
-  return value;
+  for (int i = 0; i < count; ++i)
+    Read(b, port);
 }
 
 void Out(std::uint16_t port, std::uint8_t value) {

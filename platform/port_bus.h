@@ -29,6 +29,9 @@ void ClaimPorts(std::uint16_t first, std::uint16_t last, PortDevice* device);
 void ReleasePorts(std::uint16_t first, std::uint16_t last);
 
 std::uint8_t In(std::uint16_t port);
+// count reads of the port whose values are not needed (a program's delay
+// loop on a status port): the same accesses as count calls of In().
+void InDiscarding(std::uint16_t port, int count);
 void Out(std::uint16_t port, std::uint8_t value);
 
 // The present machine time as the foreground sees it. The clock that answers
