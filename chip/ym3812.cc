@@ -69,6 +69,7 @@ void Ym3812::Reset() {
   csm_pulse_ = false;
   stale_increments_ = kAllSlots;
   stale_attenuations_ = kAllSlots;
+  tremolo_slots_ = 0;
 }
 
 std::uint8_t Ym3812::ReadStatus() const {
@@ -168,6 +169,11 @@ void Ym3812::DecodeSlot(int s) {
       4 * regs_.TotalLevel(s) + KeyScaleAttenuation(fnum, block, regs_.KeyScaleLevel(s)));
   slot.wave = static_cast<std::uint16_t>(regs_.Waveform(s) * kWaveLength);
   stale_attenuations_ |= SlotBit(s);
+  if (regs_.Tremolo(s)) {
+    tremolo_slots_ |= SlotBit(s);
+  } else {
+    tremolo_slots_ &= ~SlotBit(s);
+  }
   slot.env.pending = true;  // rates may have changed under the current state
 }
 
@@ -359,7 +365,7 @@ void Ym3812::AdvanceCounters(std::size_t n) {
   const std::uint64_t end = samples_ + n;
   if (end / kSamplesPerTremoloStep != samples_ / kSamplesPerTremoloStep) {
     tremolo_step_ = static_cast<std::uint16_t>((tremolo_step_ + 1) % kTremoloSteps);
-    stale_attenuations_ = kAllSlots;
+    stale_attenuations_ |= tremolo_slots_;
   }
   if (end / kSamplesPerVibratoStep != samples_ / kSamplesPerVibratoStep) {
     vibrato_step_ = static_cast<std::uint8_t>((vibrato_step_ + 1) % kVibratoSteps);

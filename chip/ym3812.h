@@ -98,6 +98,7 @@ class Ym3812 {
   bool csm_pulse_ = false;                // the next sample keys every slot on (CSM)
   std::uint32_t stale_increments_ = 0;    // bit s: slot s's phase increment needs recomputing
   std::uint32_t stale_attenuations_ = 0;  // bit s: slot s's att needs recomputing
+  std::uint32_t tremolo_slots_ = 0;       // bit s: slot s has tremolo on (AM)
   Output output_ = Output::kDac;
 };
 
