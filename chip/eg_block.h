@@ -1,5 +1,5 @@
-// The envelope clock over one block of samples: its phase at each sample,
-// and which samples step an envelope at a given rate, as bit masks, so that
+// The envelope clock over one block of samples: which samples step an
+// envelope at a given rate, as bit masks (and the phase at a sample), so that
 // the channels can run the samples between two envelope steps without
 // looking at the envelopes at all.
 #pragma once
@@ -16,11 +16,12 @@ inline constexpr std::size_t kMaxBlockSamples = 64;
 
 struct EgBlock {
   std::size_t length = 0;
-  EgClock start;                     // the clock at the block's first sample
-  std::uint64_t all = 0;             // bit i: sample i is in the block
-  std::uint64_t odd = 0;             // samples with the toggle set
-  std::uint64_t shift[14] = {};      // odd samples, by the clock's counter shift
-  std::uint64_t counter_lo[4] = {};  // samples, by the counter's low two bits
+  EgClock start;          // the clock at the block's first sample
+  std::uint64_t all = 0;  // bit i: sample i is in the block
+  std::uint64_t odd = 0;  // samples with the toggle set
+  // (Left to Fill(), which sets them all: a block declares one per call.)
+  std::uint64_t shift[14];      // odd samples, by the clock's counter shift
+  std::uint64_t counter_lo[4];  // samples, by the counter's low two bits
 
   // Records the next n samples of the clock, advancing it.
   void Fill(EgClock& clock, std::size_t n);
