@@ -1,19 +1,9 @@
 #include "platform/chip_timeline.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace pc {
 
-std::int64_t ChipTimeline::StampSample(double time) {
-  return static_cast<std::int64_t>(std::ceil(time));
-}
-
 std::int64_t ChipTimeline::EffectiveSample(double time) const {
-  const std::int64_t stamp = StampSample(time);
-  std::int64_t at = std::max(stamp, position_);
-  if (stamp > last_stamp_sample_) at = std::max(at, last_applied_at_ + 1);
-  return at;
+  return EffectiveSampleOfStamp(StampSample(time));
 }
 
 void ChipTimeline::GenerateTo(std::int64_t end, std::int16_t* out) {
@@ -23,15 +13,7 @@ void ChipTimeline::GenerateTo(std::int64_t end, std::int16_t* out) {
 }
 
 void ChipTimeline::Write(double time, bool data, std::uint8_t value) {
-  const std::int64_t stamp = StampSample(time);
-  if (stamp < position_) ++late_writes_;
-  last_stamp_sample_ = std::max(last_stamp_sample_, stamp);
-  last_applied_at_ = position_;
-  if (data) {
-    chip_.WriteData(value);
-  } else {
-    chip_.WriteIndex(value);
-  }
+  WriteStamped(StampSample(time), data, value);
 }
 
 }  // namespace pc

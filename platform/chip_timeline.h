@@ -11,6 +11,7 @@
 // bits once per sample, so a key-off and the key-on after it stay a new note.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,7 +30,9 @@ class ChipTimeline {
  public:
   // The chip sample a write stamped at time (machine time, chip samples)
   // belongs to.
-  static std::int64_t StampSample(double time);
+  static std::int64_t StampSample(double time) {
+    return static_cast<std::int64_t>(std::ceil(time));
+  }
 
   // Samples computed so far: the next one to compute has this index.
   std::int64_t Position() const { return position_; }
@@ -55,10 +58,11 @@ class ChipTimeline {
   void RenderUntil(std::int64_t end, WriteSource& writes, std::int16_t* out) {
     const std::int64_t first = position_;
     while (const StampedWrite* w = writes.Peek()) {
-      const std::int64_t at = EffectiveSample(w->time);
+      const std::int64_t stamp = StampSample(w->time);
+      const std::int64_t at = EffectiveSampleOfStamp(stamp);
       if (at >= end) break;
       GenerateTo(at, out + (position_ - first));
-      Write(w->time, w->data, w->value);
+      WriteStamped(stamp, w->data, w->value);
       writes.Pop();
     }
     GenerateTo(end, out + (position_ - first));
@@ -69,6 +73,24 @@ class ChipTimeline {
   const chip::Ym3812& Chip() const { return chip_; }
 
  private:
+  // EffectiveSample() and Write() for a write whose stamp sample is known
+  // (the loop above computes it once per write).
+  std::int64_t EffectiveSampleOfStamp(std::int64_t stamp) const {
+    std::int64_t at = stamp > position_ ? stamp : position_;
+    if (stamp > last_stamp_sample_ && at <= last_applied_at_) at = last_applied_at_ + 1;
+    return at;
+  }
+  void WriteStamped(std::int64_t stamp, bool data, std::uint8_t value) {
+    if (stamp < position_) ++late_writes_;
+    if (stamp > last_stamp_sample_) last_stamp_sample_ = stamp;
+    last_applied_at_ = position_;
+    if (data) {
+      chip_.WriteData(value);
+    } else {
+      chip_.WriteIndex(value);
+    }
+  }
+
   chip::Ym3812 chip_;
   std::int64_t position_ = 0;
   std::int64_t last_stamp_sample_ = -1;
