@@ -145,12 +145,12 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
 // Most segments hear only the carriers of FM channels.
 template <std::size_t N, bool kDoubleLast>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
-  bool fm = true;
-  for (std::size_t j = 0; j < N; ++j) {
-    const ChannelRun& r = group[j];
-    fm = fm && r.modulation == 1u << kRunPhaseOut && r.mod.heard == 0 && r.car.heard == -1;
-  }
-  if (fm) {
+  // FM (modulation is then 1 << kRunPhaseOut, and the modulator is not
+  // heard) with the carrier heard (heard is -1), in every channel.
+  std::uint32_t fm = ~0u;
+  for (std::size_t j = 0; j < N; ++j)
+    fm &= group[j].modulation & static_cast<std::uint32_t>(group[j].car.heard);
+  if (fm != 0) {
     RenderSegment<N, true, kDoubleLast>(group, from, to, mix);
   } else {
     RenderSegment<N, false, kDoubleLast>(group, from, to, mix);
