@@ -6,15 +6,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "bench/chip/streams.h"
-#include "render/vgm_file.h"
-#include "render/vgm_reader.h"
-#include "render/vgm_renderer.h"
+#include "reference_streams.h"
 #include "song.h"
 
 namespace {
@@ -50,19 +47,7 @@ void ExpectGolden(const std::string& name, const Samples& x, const Golden& golde
       << name << ": hash " << Hex(Fnv1a64(x)) << ", " << x.size() << " samples";
 }
 
-std::string ReferenceDir() {
-  const char* root = std::getenv("QM_SOURCE_DIR");
-  return root != nullptr ? std::string(root) + "/tests/chip/reference/" : QM_REFERENCE_DIR;
-}
-
-Samples RenderVgm(const std::string& stream, Output output) {
-  const render::VgmLog log =
-      render::ReadVgm(render::ReadWholeFile(ReferenceDir() + stream + ".vgm"));
-  render::VgmRenderer renderer(log, output);
-  Samples out(renderer.TotalSamples());
-  EXPECT_EQ(renderer.Render(out), out.size());
-  return out;
-}
+using chip_testing::RenderReference;
 
 Samples RenderStream(const bench::Stream& stream, Output output) {
   chip::Ym3812 chip;
@@ -113,8 +98,9 @@ const VgmGolden kVgm[] = {
 
 TEST(Golden, ReferenceStreams) {
   for (const VgmGolden& g : kVgm) {
-    ExpectGolden(std::string(g.stream) + " dac", RenderVgm(g.stream, Output::kDac), g.dac);
-    ExpectGolden(std::string(g.stream) + " linear", RenderVgm(g.stream, Output::kLinear), g.linear);
+    ExpectGolden(std::string(g.stream) + " dac", RenderReference(g.stream, Output::kDac), g.dac);
+    ExpectGolden(std::string(g.stream) + " linear", RenderReference(g.stream, Output::kLinear),
+                 g.linear);
   }
 }
 

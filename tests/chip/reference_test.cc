@@ -10,23 +10,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "render/vgm_file.h"
-#include "render/vgm_reader.h"
-#include "render/vgm_renderer.h"
+#include "reference_streams.h"
 
 namespace {
 
 using Samples = std::vector<std::int16_t>;
 constexpr double kFs = chip::kSampleRateHz;
 
-std::string ReferenceDir() {
-  const char* root = std::getenv("QM_SOURCE_DIR");
-  return root != nullptr ? std::string(root) + "/tests/chip/reference/" : QM_REFERENCE_DIR;
-}
+using chip_testing::ReferenceDir;
 
 Samples ReadWav(const std::string& path) {
   SF_INFO info{};
@@ -41,14 +35,7 @@ Samples ReadWav(const std::string& path) {
   return samples;
 }
 
-Samples Render(const std::string& stream, chip::Ym3812::Output output) {
-  const render::VgmLog log =
-      render::ReadVgm(render::ReadWholeFile(ReferenceDir() + stream + ".vgm"));
-  render::VgmRenderer renderer(log, output);
-  Samples out(renderer.TotalSamples());
-  EXPECT_EQ(renderer.Render(out), out.size());
-  return out;
-}
+using chip_testing::RenderReference;
 
 struct Fit {
   int offset = 0;  // ours[i + offset] lines up with ref[i]
@@ -133,7 +120,7 @@ class ReferenceStream : public testing::TestWithParam<Agreement> {};
 TEST_P(ReferenceStream, AgreesWithTheNearerReferenceAtLeastAsAAndBDo) {
   const Agreement& a = GetParam();
   const std::string dir = ReferenceDir();
-  const Samples ours = Render(a.stream, chip::Ym3812::Output::kDac);
+  const Samples ours = RenderReference(a.stream, chip::Ym3812::Output::kDac);
   const Samples ref_a = ReadWav(dir + a.stream + ".a.wav");
   const Samples ref_b = ReadWav(dir + a.stream + ".b.wav");
   ASSERT_EQ(ours.size(), ref_a.size());
@@ -179,7 +166,7 @@ const Disagreement kDisagreements[] = {
 
 TEST(ReferenceDisagreements, FollowTheDie) {
   for (const Disagreement& d : kDisagreements) {
-    const Samples ours = Render(d.stream, chip::Ym3812::Output::kDac);
+    const Samples ours = RenderReference(d.stream, chip::Ym3812::Output::kDac);
     const Samples ref_a = ReadWav(ReferenceDir() + d.stream + ".a.wav");
     const Samples ref_b = ReadWav(ReferenceDir() + d.stream + ".b.wav");
     const auto from = static_cast<std::size_t>(d.from_s * kFs);
@@ -195,7 +182,7 @@ TEST(ReferenceDisagreements, FollowTheDie) {
 // streams on channels 0..5 (A adds -1 for silent operators, the die 0).
 TEST(ReferenceExactSum, MatchesAForMelodicStreams) {
   for (const char* stream : {"pitch", "waves", "levels", "tremolo"}) {
-    const Samples ours = Render(stream, chip::Ym3812::Output::kLinear);
+    const Samples ours = RenderReference(stream, chip::Ym3812::Output::kLinear);
     const Samples ref_a = ReadWav(ReferenceDir() + stream + ".a.wav");
     ASSERT_EQ(ours.size(), ref_a.size());
     int worst = 0;

@@ -1,0 +1,20 @@
+// The reference register streams of tests/chip/reference/, found through
+// QM_SOURCE_DIR (or the source directory the build names) and rendered
+// through the chip under the VGM timing rule.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chip/ym3812.h"
+
+namespace chip_testing {
+
+// The folder of the recordings, ending in "/".
+std::string ReferenceDir();
+
+// All samples of stream NAME.vgm, as the header's total gives them.
+std::vector<std::int16_t> RenderReference(const std::string& name, chip::Ym3812::Output output);
+
+}  // namespace chip_testing
