@@ -81,10 +81,6 @@ double AudioOutput::MaxLeadSamples() const {
   return lead;
 }
 
-std::uint64_t AudioOutput::FramesRendered() const {
-  return frames_rendered_.load(std::memory_order_relaxed);
-}
-
 void AudioOutput::SetTap(ChipSampleTap* tap) {
   SDL_LockAudioDevice(device_);
   renderer_->SetTap(tap);
@@ -95,7 +91,6 @@ void AudioOutput::Callback(void* self, std::uint8_t* stream, int bytes) {
   auto* out = static_cast<AudioOutput*>(self);
   const auto frames = static_cast<std::size_t>(bytes) / sizeof(float);
   out->renderer_->Render(reinterpret_cast<float*>(stream), frames, SteadyNanos());
-  out->frames_rendered_.fetch_add(frames, std::memory_order_relaxed);
 }
 
 }  // namespace host

@@ -49,8 +49,6 @@ class AudioOutput {
   // How far the chip has been computed ahead of the sound handed out, at
   // most (chip samples).
   double MaxLeadSamples() const;
-  // Device frames rendered so far.
-  std::uint64_t FramesRendered() const;
 
   // Sees every chip sample the callback computes (set before playing, or
   // under SDL's device lock). For measurements.
@@ -70,7 +68,6 @@ class AudioOutput {
   // Made once the device's format is known, before the device starts.
   std::optional<AudioClock> clock_;
   std::optional<AudioRenderer> renderer_;
-  std::atomic<std::uint64_t> frames_rendered_{0};
 };
 
 // The latency for a device callback of the given size: one callback's worth

@@ -7,7 +7,6 @@ namespace {
 
 struct ChipPortsState {
   ChipSink* sink = nullptr;
-  std::uint16_t soundblaster_base = 0x220;
 };
 
 constinit ChipPortsState chip_ports_state;  // no guard check per port access
@@ -40,11 +39,6 @@ void InstallChipPorts(std::uint16_t soundblaster_base) {
     const auto fm = static_cast<std::uint16_t>(soundblaster_base + 8);
     ClaimPorts(fm, fm + 1, &ports);
   }
-  State().soundblaster_base = soundblaster_base;
-}
-
-std::uint16_t SoundBlasterBase() {
-  return State().soundblaster_base;
 }
 
 void SetChipSink(ChipSink* sink) {

@@ -25,7 +25,6 @@ inline constexpr std::uint16_t kAdLibPort = 0x388;
 // Puts the chip on the bus at 388h and at the SoundBlaster base (220h or
 // 240h) + 8. Any other base leaves only the AdLib ports.
 void InstallChipPorts(std::uint16_t soundblaster_base);
-std::uint16_t SoundBlasterBase();
 
 // The sink the ports write to; nullptr drops the writes. Set it under the
 // machine lock (or before the program runs).

@@ -97,13 +97,6 @@ bool KeyPressed() {
   return HasByte(k) || k.stop;
 }
 
-void FlushKeys() {
-  KeyboardState& k = Kbd();
-  std::lock_guard lock(k.mutex);
-  k.count = 0;
-  k.scan_pending = false;
-}
-
 bool WaitUntilWaitingForKey(std::chrono::milliseconds timeout) {
   KeyboardState& k = Kbd();
   std::unique_lock lock(k.mutex);

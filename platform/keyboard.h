@@ -31,9 +31,6 @@ std::uint8_t ReadKey();
 // that ReadKey ends the run). Lets the tick run before it answers no.
 bool KeyPressed();
 
-// Drops every queued key and a pending scan code.
-void FlushKeys();
-
 // For hosts that drive the program: waits until the foreground is blocked in
 // ReadKey with nothing queued. False when the time ran out first.
 bool WaitUntilWaitingForKey(std::chrono::milliseconds timeout);

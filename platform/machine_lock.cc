@@ -10,10 +10,6 @@ std::mutex& MachineMutex() {
   return mutex;
 }
 
-bool ThisThreadHoldsMachine() {
-  return held_depth > 0;
-}
-
 MachineLock::MachineLock() {
   MachineMutex().lock();
   ++held_depth;

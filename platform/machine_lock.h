@@ -12,9 +12,6 @@ namespace pc {
 
 std::mutex& MachineMutex();
 
-// True when the calling thread holds the machine lock through a MachineLock.
-bool ThisThreadHoldsMachine();
-
 // Takes the machine lock for its scope.
 class MachineLock {
  public:

@@ -162,10 +162,6 @@ double NextTickTime() {
   return p.base_time + static_cast<double>(p.ticks_run - p.ticks_at_base) * TickPeriodSamples();
 }
 
-std::uint64_t TicksRun() {
-  return Pit().ticks_run;
-}
-
 double RunOneTick() {
   MachineLockIfNeeded machine;
   const double nominal = NextTickTime();

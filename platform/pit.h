@@ -44,8 +44,6 @@ void InstallPit();
 double RunOneTick();
 // The nominal machine time of the next tick.
 double NextTickTime();
-// Ticks run since InstallPit.
-std::uint64_t TicksRun();
 
 // The timer thread: calls RunOneTick at every due time of the machine clock.
 // A tick that is late by more than a period is run once, not in a burst.
