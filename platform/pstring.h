@@ -29,14 +29,15 @@ struct PString {
     return *this;
   }
   static constexpr std::size_t Capacity() { return N; }
-  std::size_t size() const { return len; }
+  // The length byte clamped to N: song files carry raw length bytes, so every
+  // read goes through here and never reads past the characters.
+  std::size_t size() const { return std::min<std::size_t>(len, N); }
   bool empty() const { return len == 0; }
-  std::string_view view() const { return {chars.data(), len}; }
+  std::string_view view() const { return {chars.data(), size()}; }
   std::string str() const { return std::string(view()); }
   char operator[](std::size_t i) const { return chars[i]; }
   char& operator[](std::size_t i) { return chars[i]; }
-  // The length byte is clamped on every read path, so a record read from a
-  // file with a bad length never reads past the characters.
+  // Makes the stored length byte itself valid.
   void ClampLength() { len = static_cast<std::uint8_t>(std::min<std::size_t>(len, N)); }
 
   friend bool operator==(const PString& a, std::string_view b) { return a.view() == b; }
