@@ -6,7 +6,16 @@
 #include "engine/song.h"
 
 void InitEngineState() {
+  // The song as it stands before NewSong: every byte zero, as at power-on.
   AllocatePatternStore();
+  NotePlane->fill(0);
+  CommandPlane->fill(0);
+  SongVoices.fill(VoiceRecord{});
+  ChannelVoices.fill(VoiceRecord{});
+  SongLength = 0;
+  SongSpeed = 0;
+  SongName = pc::PString<40>();
+  SongComposer = pc::PString<40>();
 
   Playing = 0;
   TickCountdown = 0;
@@ -26,5 +35,4 @@ void InitEngineState() {
 
   OplPortBase = kAdLibBase;
   BankVoices.fill(Silence);
-  NewSong();
 }

@@ -1,6 +1,6 @@
 // Engine tests start from the machine after power-on and the engine as
-// start-up leaves it (TimerTick installed), with the port log on and the
-// machine clock manual.
+// start-up leaves it (TimerTick installed, the empty song), with the port log
+// on and the machine clock manual.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine_init.h"
+#include "engine/song.h"
 #include "engine/timer_tick.h"
 #include "platform/machine.h"
 #include "platform/machine_lock.h"
@@ -48,6 +49,7 @@ class EngineTest : public ::testing::Test {
     pc::SetMachineClock(&clock_);
     pc::SetIntVec(pc::kTimerTickVector, &TimerTick);
     InitEngineState();
+    NewSong();
     pc::EnablePortLog(true);
   }
   void TearDown() override {

@@ -11,12 +11,12 @@
 #include "platform/headless_host.h"
 #include "shell/dispatch.h"
 #include "shell/start_values.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "tui/console.h"
 
 namespace {
 
-using shell_test::Peek;
+using qm_test::Peek;
 
 struct Page {
   const char* key;
@@ -67,6 +67,7 @@ class PatternHelp : public ::testing::Test {
   void OpenHelp() {
     host_.Start([this] {
       InitEngineState();
+      NewSong();
       InitShellStartValues();
       SongLength = 1;
       ResetConsole();

@@ -33,6 +33,7 @@ Effect RunReadCommandKey(std::initializer_list<std::string_view> keys) {
   const int reads = static_cast<int>(keys.size());
   host.Start([&e, reads] {
     InitEngineState();
+    NewSong();
     InitShellStartValues();
     SongLength = 4;
     EditPattern = 2;

@@ -16,12 +16,12 @@
 #include "platform/screen.h"
 #include "shell/dispatch.h"
 #include "shell/start_values.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace {
 
-using shell_test::Peek;
-using shell_test::ScreenLog;
+using qm_test::Peek;
+using qm_test::ScreenLog;
 
 struct Out {
   std::uint16_t port;
@@ -46,7 +46,7 @@ std::vector<Out> Writes(const std::vector<pc::PortAccess>& log, Keep keep) {
   return out;
 }
 
-class StartUp : public shell_test::ShellTest {};
+class StartUp : public qm_test::ShellTest {};
 
 TEST_F(StartUp, UploadsTheProgramsEighteenGlyphs) {
   StartProgram();
@@ -118,6 +118,8 @@ TEST_F(StartUp, SetsTheStartValues) {
     EXPECT_EQ(SongLength, 0);
     EXPECT_EQ(SongSpeed, 8);
     EXPECT_EQ(SongName, "Quavermill");
+    EXPECT_EQ(SongComposer, "Kestrelix");
+    EXPECT_EQ(SongVoices[31], Silence);
     for (int c = 1; c <= 9; ++c)
       EXPECT_EQ(ChannelOn[c], 63) << c;
     EXPECT_EQ(SongDirectory, pc::CurrentDirectory() + "/");
@@ -128,7 +130,7 @@ TEST_F(StartUp, SetsTheStartValues) {
 TEST_F(StartUp, LoadsTheCommandLineSongWithSongDirectorySet) {
   static std::string seen;
   seen = "not called";
-  ScreenEntries screens = shell_test::StandInScreens();
+  ScreenEntries screens = qm_test::StandInScreens();
   screens.LoadCommandLineSong = [] { seen = SongDirectory; };
   SetScreenEntries(screens);
   StartProgram();
@@ -172,11 +174,11 @@ TEST_F(StartUp, AltXGivesTheMachineBack) {
   EXPECT_EQ(host_.Cursor().end_line, 7);
 }
 
-class CommandLineSong : public shell_test::ShellTest {
+class CommandLineSong : public qm_test::ShellTest {
  protected:
   // A stand-in loader that gives the song one pattern.
   void UseSongWithPatterns() {
-    ScreenEntries screens = shell_test::StandInScreens();
+    ScreenEntries screens = qm_test::StandInScreens();
     screens.LoadCommandLineSong = [] { SongLength = 1; };
     SetScreenEntries(screens);
   }

@@ -9,15 +9,15 @@
 #include "engine/song.h"
 #include "platform/pit.h"
 #include "shell/startup.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace {
 
-using shell_test::BankRecord;
-using shell_test::NumberedBank;
-using shell_test::Peek;
+using qm_test::BankRecord;
+using qm_test::NumberedBank;
+using qm_test::Peek;
 
-class VoiceBank : public shell_test::ShellTest {
+class VoiceBank : public qm_test::ShellTest {
  protected:
   std::array<VoiceRecord, kBankVoiceCount + 1> LoadedBank(const std::vector<std::uint8_t>& file) {
     UseBank(file);
@@ -94,9 +94,9 @@ TEST_F(VoiceBank, NamesKeepEveryByteAndByteNineteenIsUnused) {
 
 TEST_F(VoiceBank, TheCurrentDirectoryComesFirst) {
   const std::filesystem::path before = std::filesystem::current_path();
-  shell_test::TempDir current, beside;
-  shell_test::WriteFile(current.path() / "st.bnk", BankRecord("Current", {}));
-  shell_test::WriteFile(beside.path() / "ST.BNK", BankRecord("Beside", {}));
+  qm_test::TempDir current, beside;
+  qm_test::WriteFile(current.path() / "st.bnk", BankRecord("Current", {}));
+  qm_test::WriteFile(beside.path() / "ST.BNK", BankRecord("Beside", {}));
   VoiceBankSearch search;
   search.places = {{"ST.BNK", false}, {(beside.path() / "ST.BNK").string(), true}};
   ASSERT_EQ(::chdir(current.path().c_str()), 0);
@@ -118,7 +118,7 @@ TEST_F(VoiceBank, TheCurrentDirectoryComesFirst) {
   std::filesystem::current_path(before);
 }
 
-class MissingBank : public shell_test::ShellTest {
+class MissingBank : public qm_test::ShellTest {
  protected:
   void ExpectBox(const std::vector<std::string>& lines, int column) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -146,6 +146,14 @@ TEST_F(MissingBank, ShowsTheBoxWaitsForAKeyAndExitsWithOne) {
              "\xB3 Press any key to abort... \xB3", "\xC0" + std::string(27, '\xC4') + "\xD9"},
             22);
   EXPECT_EQ(host_.Text(4, 1, 4), "File");  // over the main screen
+  // The empty song comes only after the bank: until then every song global
+  // is zero, and the tick shows it.
+  host_.RunTicks(1);
+  EXPECT_EQ(host_.Text(10, 24, 62),
+            "Edit octave  : 2     Played pattern : 00    Playing speed : 00");
+  EXPECT_EQ(host_.Text(10, 23, 62),
+            "Edit pattern : 00    Played line    : 00    Song length   : 00");
+  EXPECT_EQ(Peek([] { return SongName.size(); }), 0u);
   host_.ClearPortLog();
   host_.Key("F2");  // an extended key is one key
   ASSERT_TRUE(host_.WaitForExit());
