@@ -1,6 +1,7 @@
 // Port traffic and register writes of the chip driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "engine/player.h"
 #include "engine/song.h"
 #include "engine_fixture.h"
+#include "platform/machine.h"
+#include "platform/machine_lock.h"
+#include "tests/support/busy_song.h"
 
 namespace {
 
@@ -59,7 +63,7 @@ TEST_F(OplTest, SilenceAllChannelsWrites117RegistersInChannelAndMapOrder) {
     for (int k = 1; k <= kVoiceRegisterCount; ++k)
       expected.push_back({OplRegisterMap(c, k), Silence.Reg(k)});
   EXPECT_EQ(RegisterWritesAt(0x388), expected);
-  EXPECT_EQ(expected.size(), 117u);
+  EXPECT_EQ(pc::PortLog().size(), 117u * 34u) << "each register write is 34 port accesses";
   for (int c = 1; c <= kChannelCount; ++c)
     EXPECT_EQ(ChannelVoices[static_cast<std::size_t>(c)], Silence) << c;
   EXPECT_EQ(TickCountdown, 1);
@@ -79,7 +83,9 @@ TEST_F(OplTest, PortBaseChangeTakesEffectWithTheNextWriteAndResendsNothing) {
   OplWrite(0x20, 0x01);
   pc::ClearPortLog();
   OplPortBase = 0x228;
-  EXPECT_TRUE(pc::PortLog().empty());
+  pc::RunOneTick();  // stopped: the tick writes no register, old or new
+  EXPECT_TRUE(RegisterWritesAt(0x228).empty());
+  EXPECT_TRUE(RegisterWritesAt(0x388).empty());
   OplWrite(0x40, 0x3F);
   const std::vector<pc::PortAccess>& log = pc::PortLog();
   ASSERT_EQ(log.size(), 34u);
@@ -137,3 +143,57 @@ TEST(NoteFrequencies, EntriesGiveBlockAndFrequencyNumber) {
 }
 
 }  // namespace
+
+// The foreground's writes and the player's, with the real timer thread
+// ticking fast over a song that writes on every tick: every register write in
+// the port log is whole (index, 5 reads, data, 27 reads), whoever made it.
+TEST(OplConcurrency, ForegroundWritesNeverFallInsideATicksWrites) {
+  constexpr std::uint8_t kForegroundRegister = 0x08;  // the player never writes it
+  pc::PowerOn();
+  {
+    pc::MachineLock machine;
+    pc::SetIntVec(pc::kTimerTickVector, &TimerTick);
+    pc::Out(0x43, 0x34);  // divisor 1,193: about 1,000 ticks a second
+    pc::Out(0x40, 0xA9);
+    pc::Out(0x40, 0x04);
+    InitEngineState();
+    NewSong();
+    qm_test::FillBusySong(1, 1, /*every_line_worst=*/true);
+    StartPlayback(1, 0);
+    pc::EnablePortLog(true);
+  }
+  pc::StartTimerThread();
+  // For about 150 ticks, taking the lock for each write as a screen would.
+  int written = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+  while (std::chrono::steady_clock::now() < end) {
+    pc::MachineLock machine;
+    OplWrite(kForegroundRegister, static_cast<std::uint8_t>(written++));
+  }
+  pc::StopTimerThread();
+
+  pc::MachineLock machine;
+  const std::vector<pc::PortAccess>& log = pc::PortLog();
+  ASSERT_EQ(log.size() % 34, 0u);
+  int foreground = 0;
+  int player = 0;
+  for (std::size_t w = 0; w < log.size(); w += 34) {
+    ASSERT_TRUE(log[w].is_out && log[w].port == 0x388) << "write " << w / 34;
+    for (std::size_t i = 1; i < 34; ++i) {
+      const bool data = i == 6;
+      ASSERT_EQ(log[w + i].is_out, data) << "write " << w / 34 << " access " << i;
+      ASSERT_EQ(log[w + i].port, data ? 0x389 : 0x388) << "write " << w / 34 << " access " << i;
+    }
+    if (log[w].value == kForegroundRegister) {
+      EXPECT_EQ(log[w + 6].value, static_cast<std::uint8_t>(foreground)) << "in order, none lost";
+      ++foreground;
+    } else {
+      ++player;
+    }
+  }
+  EXPECT_EQ(foreground, written);
+  EXPECT_GT(player, 144 * 20) << "the player wrote during the foreground's writes";
+  pc::EnablePortLog(false);
+  pc::ClearPortLog();
+  Playing = 0;
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/cell_names.h"
+#include "engine/editor_state.h"
 #include "engine/opl.h"
 #include "engine/player.h"
 #include "engine/song.h"
@@ -294,21 +295,88 @@ std::vector<Script> Scripts() {
        [] {},
        {{Start(0, 0), 1, kNone, [] { EXPECT_EQ(Playing, 0); }}}},
 
-      {"VuLevelFallsOneStepEveryFourthTick",
+      // VuDecayPhase starts at 1: it comes round to 0 at ticks 3, 7, 11, ...
+      // The note is struck on tick 3 itself, so the meters fall first and
+      // the note's 12 stands; the other order would leave 11.
+      {"VuLevelFallsOneStepEveryFourthTickBeforeTheLinePlays",
        [] {
          SongLength = 1;
-         SongSpeed = 99;
+         SongSpeed = 2;
+         NoteAt(0, 1, 1) = kC4;
+       },
+       {{Start(1, 0), 2, {}, ExpectVu(0)},
+        {{}, 1, Strike(1, 0, kC4), ExpectVu(12)},
+        {{}, 3, {}, ExpectVu(12)},
+        {{}, 1, {}, ExpectVu(11)},
+        {{}, 40, {}, ExpectVu(1)},
+        {{}, 4, {}, ExpectVu(0)},
+        {{}, 12, {}, ExpectVu(0)}}},
+
+      {"StopPlaybackSilencesAndEndsTheTrace",
+       [] {
+         SongLength = 1;
+         SongSpeed = 1;
          NoteAt(0, 0, 1) = kC4;
        },
-       // VuDecayPhase starts at 1: it comes round to 0 at ticks 3, 7, 11, ...
-       {{Start(1, 0), 1, {}, ExpectVu(12)},
-        {{}, 1, {}, ExpectVu(12)},
-        {{}, 1, {}, ExpectVu(11)},
-        {{}, 3, {}, ExpectVu(11)},
-        {{}, 1, {}, ExpectVu(10)},
-        {{}, 39, {}, ExpectVu(1)},
-        {{}, 1, {}, ExpectVu(0)},
-        {{}, 12, {}, ExpectVu(0)}}},
+       {{Start(1, 0), 1, {}, {}},
+        {[] {
+           TraceOn = 1;
+           StopPlayback();
+         },
+         1,
+         {},
+         [] {
+           EXPECT_EQ(Playing, 0);
+           EXPECT_EQ(TraceOn, 0);
+           EXPECT_EQ(ChannelVoices[1], Silence);
+         }}}},
+
+      // A volume stays on the channel's voice record for the notes after it
+      // and ends at the next voice selection, which loads the stored level.
+      {"VolumeLastsUntilTheNextVoiceSelection",
+       [] {
+         SongLength = 1;
+         SongSpeed = 1;
+         SongVoices[3] = TestVoice();  // register 4 is 8Ah: KSL 2, level 0Ah
+         CommandAt(0, 0, 1) = kFirstVoiceCommand + 3;
+         NoteAt(0, 0, 1) = kC4;
+         CommandAt(0, 1, 1) = kFirstVolumeCommand + 20;
+         NoteAt(0, 2, 1) = kD4;
+         CommandAt(0, 3, 1) = kFirstVoiceCommand + 3;
+       },
+       {{Start(1, 0), 1, {}, {}},
+        {{},
+         1,
+         std::vector<RegisterWrite>{{0x43, 0xBF - 20}},
+         [] { EXPECT_EQ(ChannelVoices[1].Reg(kCarrierLevelReg), 0xBF - 20); }},
+        {{},
+         1,
+         Strike(1, KeyOn(kC4), kD4),
+         [] { EXPECT_EQ(ChannelVoices[1].Reg(kCarrierLevelReg), 0xBF - 20); }},
+        {{},
+         1,
+         LoadedVoice(1, TestVoice()),
+         [] { EXPECT_EQ(ChannelVoices[1].Reg(kCarrierLevelReg), 0x8A); }}}},
+
+      // Muting does not cut a sounding note, but a voice selection does: it
+      // loads the voice with the key off, muted or not.
+      {"VoiceSelectionCutsANoteOnAMutedChannel",
+       [] {
+         SongLength = 1;
+         SongSpeed = 1;
+         SongVoices[0] = TestVoice();
+         NoteAt(0, 0, 1) = kC4;
+         CommandAt(0, 2, 1) = kFirstVoiceCommand;
+       },
+       {{Start(1, 0), 1, {}, {}},
+        {[] { ChannelOn[1] = 0; }, 1, kNone, {}},
+        {{},
+         1,
+         LoadedVoice(1, TestVoice()),
+         [] {
+           EXPECT_EQ(ChannelVoices[1].Reg(kKeyBlockReg) & kKeyOnBit, 0);
+           EXPECT_EQ(ChannelVoices[1].name, TestVoice().name);
+         }}}},
   };
 }
 

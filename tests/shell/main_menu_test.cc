@@ -11,12 +11,12 @@
 #include "engine/player.h"
 #include "engine/song.h"
 #include "shell/dispatch.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace {
 
-using shell_test::Peek;
-using shell_test::ScreenLog;
+using qm_test::Peek;
+using qm_test::ScreenLog;
 
 struct MenuLook {
   int column;
@@ -34,7 +34,7 @@ const MenuLook kEditting{22,
                           "Choose & Test      ", "Song/Composer    F4"}};
 const MenuLook kQuit{33, {"Quit now   Alt-X"}};
 
-class Menu : public shell_test::ShellTest {
+class Menu : public qm_test::ShellTest {
  protected:
   // The drop-down hangs from the bar at its column, item `selected` on black.
   void ExpectDropDown(const MenuLook& m, int selected) {
@@ -79,6 +79,25 @@ TEST_F(Menu, UpAndDownWrapAndKeepTheDropDown) {
   ExpectDropDown(kFile, 1);
   Press({"Down", "Down"});
   ExpectDropDown(kFile, 3);
+}
+
+// After Up or Down the drop-down stays on the window stack and is drawn
+// over; only a move to another menu restores the screen saved when it
+// opened. The tick's speed digits tell the two apart: written after the
+// drop-down opened, they stay until the old screen comes back.
+TEST_F(Menu, UpAndDownDrawOverTheDropDownWhereOtherKeysRestoreTheScreenUnderIt) {
+  StartProgram();  // the drop-down saved the screen before any tick: "00"
+  Peek([] { return SongSpeed = 42; });
+  host_.RunTicks(1);
+  ASSERT_EQ(host_.Text(70, 24, 2), "42");
+  Press({"Down"});
+  EXPECT_EQ(host_.Text(70, 24, 2), "42") << "nothing restored after Down";
+  ExpectDropDown(kFile, 2);
+  Press({"Up"});
+  EXPECT_EQ(host_.Text(70, 24, 2), "42") << "nothing restored after Up";
+  Press({"Right"});
+  EXPECT_EQ(host_.Text(70, 24, 2), "00") << "the screen saved when the drop-down opened";
+  ExpectDropDown(kPlaying, 1);
 }
 
 TEST_F(Menu, LeftAndRightWrapAndKeepTheSelectedItem) {
@@ -156,7 +175,7 @@ TEST_F(Menu, SpeedKeysStopAtTheirLimits) {
 TEST_F(Menu, F1ShowsTheHelp) {
   StartProgram();
   Press({"F1"});
-  EXPECT_EQ(ScreenLog(), std::vector<int>{shell_test::kHelpLog});
+  EXPECT_EQ(ScreenLog(), std::vector<int>{qm_test::kHelpLog});
   Press({"Esc"});
   ExpectDropDown(kFile, 1);
 }
@@ -210,18 +229,10 @@ struct ItemCase {
 };
 
 const ItemCase kItemCases[] = {
-    {1, 1, {9}, {0, 0, 0}},
-    {1, 2, {10}, {0, 0, 0}},
-    {1, 3, {shell_test::kImportLog}, {0, 0, 0}},
-    {1, 4, {}, {0, 0, 0}},
-    {2, 1, {}, {1, 0, 0}},
-    {2, 2, {}, {1, 1, 2}},
-    {2, 3, {}, {1, 0, 2}},
-    {2, 4, {7}, {0, 0, 0}},
-    {3, 1, {2}, {0, 0, 0}},
-    {3, 2, {3}, {0, 0, 0}},
-    {3, 3, {13}, {0, 0, 0}},
-    {3, 4, {shell_test::kTestVoicesLog}, {0, 0, 0}},
+    {1, 1, {9}, {0, 0, 0}}, {1, 2, {10}, {0, 0, 0}}, {1, 3, {qm_test::kImportLog}, {0, 0, 0}},
+    {1, 4, {}, {0, 0, 0}},  {2, 1, {}, {1, 0, 0}},   {2, 2, {}, {1, 1, 2}},
+    {2, 3, {}, {1, 0, 2}},  {2, 4, {7}, {0, 0, 0}},  {3, 1, {2}, {0, 0, 0}},
+    {3, 2, {3}, {0, 0, 0}}, {3, 3, {13}, {0, 0, 0}}, {3, 4, {qm_test::kTestVoicesLog}, {0, 0, 0}},
     {3, 5, {4}, {0, 0, 0}},
 };
 
@@ -272,7 +283,7 @@ TEST_F(Menu, QuitNowEndsTheProgram) {
 }
 
 TEST_F(Menu, MetersAndVoiceViewOfTheLastScreenKeepRunningUnderTheMenu) {
-  ScreenEntries screens = shell_test::StandInScreens();
+  ScreenEntries screens = qm_test::StandInScreens();
   screens.RunPatternEditor = [] {
     MetersOn = VoicesViewOn = TraceOn = 1;
     NextScreen = kNoScreen;
