@@ -38,6 +38,13 @@ function(qm_test name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  # Every test also carries the name of its folder as a label (ctest -L
+  # patterns), through the folder's property, which joins the tests' own.
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  get_property(folder_labels DIRECTORY PROPERTY LABELS)
+  if(NOT folder IN_LIST folder_labels)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${folder})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 

@@ -10,7 +10,8 @@
 #include "platform/machine_lock.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
-#include "tests/support/program_machine.h"
+#include "render/program_machine.h"
+#include "tests/support/busy_song.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void BM_WorstTick(benchmark::State& state) {
   host::QueueChipSink sink(queue);
   pc::SetChipSink(&sink);
   pc::MachineLock machine;
-  qm_test::PrepareProgramMachine();
+  render::PrepareProgramMachine();
   qm_test::FillBusySong(1, 1, /*every_line_worst=*/true);
   StartPlayback(1, 0);
   std::int64_t writes = 0;

@@ -17,7 +17,8 @@
 #include "platform/machine_lock.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
-#include "tests/support/program_machine.h"
+#include "render/program_machine.h"
+#include "tests/support/busy_song.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void BM_Callback10ms(benchmark::State& state) {
   std::vector<float> out(k10ms);
   {
     pc::MachineLock machine;
-    qm_test::PrepareProgramMachine();
+    render::PrepareProgramMachine();
     qm_test::FillBusySong(4, 1);
     StartPlayback(0, 0);
   }

@@ -10,7 +10,8 @@
 #include "platform/machine.h"
 #include "platform/port_bus.h"
 #include "render/offline_renderer.h"
-#include "tests/support/program_machine.h"
+#include "render/program_machine.h"
+#include "tests/support/busy_song.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void BM_RenderWholeSong(benchmark::State& state) {
     pc::PowerOn();
     {
       render::OfflineRenderer renderer;
-      qm_test::PrepareProgramMachine();
+      render::PrepareProgramMachine();
       qm_test::FillBusySong(kPatterns, kSpeed);
       StartPlayback(0, 0);
       std::vector<std::int16_t> out;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/chip/streams.h"
-#include "reference_streams.h"
 #include "song.h"
+#include "tests/support/reference_streams.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void ExpectGolden(const std::string& name, const Samples& x, const Golden& golde
       << name << ": hash " << Hex(Fnv1a64(x)) << ", " << x.size() << " samples";
 }
 
-using chip_testing::RenderReference;
+using qm_test::RenderReference;
 
 Samples RenderStream(const bench::Stream& stream, Output output) {
   chip::Ym3812 chip;

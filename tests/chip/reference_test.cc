@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "reference_streams.h"
+#include "tests/support/reference_streams.h"
 
 namespace {
 
 using Samples = std::vector<std::int16_t>;
 constexpr double kFs = chip::kSampleRateHz;
 
-using chip_testing::ReferenceDir;
+using qm_test::ReferenceDir;
 
 Samples ReadWav(const std::string& path) {
   SF_INFO info{};
@@ -35,7 +35,7 @@ Samples ReadWav(const std::string& path) {
   return samples;
 }
 
-using chip_testing::RenderReference;
+using qm_test::RenderReference;
 
 struct Fit {
   int offset = 0;  // ours[i + offset] lines up with ref[i]

@@ -32,7 +32,7 @@
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "tests/e2e/terminal_host_demo.h"
-#include "tests/host/program_glyphs.h"
+#include "tests/support/program_glyphs.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ void ShowKey(int count, pc::PcKey key) {
 
 void DemoMain(const Options& options) {
   if (options.glyphs) {
-    for (const auto& glyph : host::testing::kProgramGlyphs)
+    for (const auto& glyph : qm_test::kProgramGlyphs)
       pc::UploadGlyphs(glyph.code, std::span(&glyph.shape, 1));
   }
   DrawScreen(options);

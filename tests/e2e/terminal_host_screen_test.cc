@@ -8,7 +8,7 @@
 #include "platform/cp437.h"
 #include "tests/e2e/terminal_host_demo.h"
 #include "tests/e2e/tmux_session.h"
-#include "tests/host/program_glyphs.h"
+#include "tests/support/program_glyphs.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ TEST(TerminalScreenTest, ShowsTheProgramsGlyphsAsLookAlikes) {
   DemoScreen screen;
   ASSERT_TRUE(screen.Started());
   const auto cells = screen.tmux().CaptureCells();
-  for (std::size_t i = 0; i < host::testing::kProgramGlyphs.size(); ++i) {
-    const int code = host::testing::kProgramGlyphs[i].code;
-    EXPECT_EQ(screen.CodeCell(cells, code), Utf8(host::testing::kProgramGlyphLookAlikes[i].first))
+  for (std::size_t i = 0; i < qm_test::kProgramGlyphs.size(); ++i) {
+    const int code = qm_test::kProgramGlyphs[i].code;
+    EXPECT_EQ(screen.CodeCell(cells, code), Utf8(qm_test::kProgramGlyphLookAlikes[i].first))
         << "code " << code;
   }
   EXPECT_EQ(screen.CodeCell(cells, 0xDB), "█");  // not uploaded: its own character
@@ -90,9 +90,9 @@ TEST(TerminalScreenTest, ShowsPlainLookAlikesOnTheLinuxConsole) {
   DemoScreen screen({}, options);
   ASSERT_TRUE(screen.Started());
   const auto cells = screen.tmux().CaptureCells();
-  for (std::size_t i = 0; i < host::testing::kProgramGlyphs.size(); ++i) {
-    const int code = host::testing::kProgramGlyphs[i].code;
-    EXPECT_EQ(screen.CodeCell(cells, code), Utf8(host::testing::kProgramGlyphLookAlikes[i].second))
+  for (std::size_t i = 0; i < qm_test::kProgramGlyphs.size(); ++i) {
+    const int code = qm_test::kProgramGlyphs[i].code;
+    EXPECT_EQ(screen.CodeCell(cells, code), Utf8(qm_test::kProgramGlyphLookAlikes[i].second))
         << "code " << code;
   }
 }

@@ -201,15 +201,10 @@ int ReadPidFile(const std::filesystem::path& path) {
 TmuxSession::TmuxSession() {
   static std::atomic<int> sessions = 0;
   socket_ = "qm-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessions++);
-  std::string pattern = (std::filesystem::temp_directory_path() / "qm-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  directory_ = pattern;
 }
 
 TmuxSession::~TmuxSession() {
   if (started_) RunCommand({"tmux", "-L", socket_, "kill-server"});
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) {
@@ -245,7 +240,7 @@ void TmuxSession::StartWatched(const std::vector<std::string>& command,
   const std::string script =
       "stty -g > \"$0/before\"; \"$@\"; status=$?; stty -g > \"$0/after\"; "
       "echo $status > \"$0/status.part\"; mv \"$0/status.part\" \"$0/status\"; exec sleep 3600";
-  std::vector<std::string> watched = {"sh", "-c", script, directory_.string()};
+  std::vector<std::string> watched = {"sh", "-c", script, directory_.str()};
   watched.insert(watched.end(), command.begin(), command.end());
   Start(watched, options);
 }
@@ -356,16 +351,16 @@ std::optional<ExitStatus> TmuxSession::WaitForExit(std::chrono::milliseconds tim
 }
 
 std::optional<int> TmuxSession::WatchedStatus(std::chrono::milliseconds timeout) {
-  const std::filesystem::path file = directory_ / "status";
+  const std::filesystem::path file = directory_.path() / "status";
   if (!WaitFor([&] { return std::filesystem::exists(file); }, timeout)) return std::nullopt;
   return std::atoi(ReadFile(file).c_str());
 }
 
 std::string TmuxSession::SttyBefore() const {
-  return ReadFile(directory_ / "before");
+  return ReadFile(directory_.path() / "before");
 }
 std::string TmuxSession::SttyAfter() const {
-  return ReadFile(directory_ / "after");
+  return ReadFile(directory_.path() / "after");
 }
 
 std::string TmuxSession::Format(std::string_view format) {

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -113,14 +115,14 @@ class TmuxSession {
   void KillPane();
 
   // A scratch directory that lives as long as the session.
-  const std::filesystem::path& Directory() const { return directory_; }
+  const std::filesystem::path& Directory() const { return directory_.path(); }
 
   // Runs tmux on this session's server; its standard output.
   std::string Tmux(const std::vector<std::string>& args);
 
  private:
   std::string socket_;
-  std::filesystem::path directory_;
+  qm_test::TempDir directory_;
   bool started_ = false;
 };
 

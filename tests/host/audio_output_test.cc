@@ -23,6 +23,7 @@
 #include "platform/machine.h"
 #include "platform/machine_lock.h"
 #include "platform/port_bus.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ void PlayA4() {
 }
 
 TEST(AudioOutput, PlaysThroughARealSdlDeviceAtItsRate) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("qm_audio_" + std::to_string(getpid()) + ".raw");
+  const qm_test::TempDir dir;
+  const std::filesystem::path file = dir.path() / "device.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv disk_file("SDL_DISKAUDIOFILE", file.string());
   pc::PowerOn();
@@ -134,7 +135,6 @@ TEST(AudioOutput, PlaysThroughARealSdlDeviceAtItsRate) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   in.close();
-  std::filesystem::remove(file);
   std::vector<float> samples(bytes.size() / sizeof(float));
   std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
   ASSERT_GT(samples.size(), static_cast<std::size_t>(rate / 4));

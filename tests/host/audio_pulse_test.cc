@@ -31,7 +31,9 @@
 #include "platform/machine_lock.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
-#include "tests/support/program_machine.h"
+#include "render/program_machine.h"
+#include "tests/support/busy_song.h"
+#include "tests/support/temp_dir.h"
 
 // PulseAudio's client library, built without ThreadSanitizer, hands packets
 // between its threads through memory shared with the server, which the
@@ -59,8 +61,6 @@ void SetEnv(const char* name, const std::string& value) {
 class PulseServer {
  public:
   bool Start(std::string* why) {
-    dir_ = fs::temp_directory_path() / ("qm_pulse_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
     for (const char* name : {"XDG_RUNTIME_DIR", "HOME", "PULSE_SERVER", "SDL_AUDIODRIVER"}) {
       const char* v = std::getenv(name);
       saved_.push_back({name, v != nullptr ? std::optional<std::string>(v) : std::nullopt});
@@ -94,12 +94,11 @@ class PulseServer {
         unsetenv(name);
       }
     }
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
 
  private:
-  fs::path dir_;
+  qm_test::TempDir temp_;
+  fs::path dir_ = temp_.path();
   bool started_ = false;
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
@@ -261,7 +260,7 @@ TEST_F(PulsePath, TicksKeepTheDevicesTimeAndWritesSoundWithinTheLatency) {
   // The song: a ping every other line at speed 4, i.e. every 8 ticks.
   {
     pc::MachineLock machine;
-    qm_test::PrepareProgramMachine();
+    render::PrepareProgramMachine();
     SongLength = 1;
     SongSpeed = 4;
     SongVoices[0] = PingVoice();

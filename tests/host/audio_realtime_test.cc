@@ -17,12 +17,13 @@
 #include "platform/pit.h"
 #include "platform/port_bus.h"
 #include "render/offline_renderer.h"
-#include "tests/support/program_machine.h"
+#include "render/program_machine.h"
+#include "tests/support/busy_song.h"
 
 namespace {
 
 void StartBusySong() {
-  qm_test::PrepareProgramMachine();
+  render::PrepareProgramMachine();
   qm_test::FillBusySong(2, 2);
   StartPlayback(0, 0);
 }

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
-#include "tests/host/program_glyphs.h"
+#include "tests/support/program_glyphs.h"
 
 namespace host {
 namespace {
 
-using host::testing::kProgramGlyphLookAlikes;
-using host::testing::kProgramGlyphs;
+using qm_test::kProgramGlyphLookAlikes;
+using qm_test::kProgramGlyphs;
 
 std::string Utf8(char32_t c) {
   std::string s;

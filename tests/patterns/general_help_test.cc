@@ -8,17 +8,17 @@
 #include "engine/editor_state.h"
 #include "patterns/help.h"
 #include "shell/dispatch.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace {
 
-using shell_test::Peek;
+using qm_test::Peek;
 
-class GeneralHelp : public shell_test::ShellTest {
+class GeneralHelp : public qm_test::ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    ScreenEntries screens = shell_test::StandInScreens();
+    ScreenEntries screens = qm_test::StandInScreens();
     screens.ShowHelp = ShowHelp;
     // A screen that leaves the meters and the voice view on, as the pattern
     // editor does.
@@ -94,7 +94,7 @@ TEST_F(GeneralHelp, AnExtendedKeyClosesItAndDoesNothingElse) {
   const auto under = host_.Screen().cells;
   Press({"F1", "F9"});
   EXPECT_EQ(host_.Screen().cells, under);
-  EXPECT_TRUE(shell_test::ScreenLog().empty());
+  EXPECT_TRUE(qm_test::ScreenLog().empty());
   Press({"F1", "Alt-X"});
   EXPECT_FALSE(host_.Finished());
   EXPECT_EQ(host_.Screen().cells, under);

@@ -9,12 +9,12 @@
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using testing_support::ScopedCwd;
-using testing_support::TempDir;
+using qm_test::ScopedCwd;
+using qm_test::TempDir;
 
 std::vector<pc::DirEntry> List(const std::string& path, std::uint8_t attr) {
   std::vector<pc::DirEntry> out;

@@ -9,12 +9,12 @@
 
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using testing_support::ScopedCwd;
-using testing_support::TempDir;
+using qm_test::ScopedCwd;
+using qm_test::TempDir;
 
 class DosFiles : public ::testing::Test {
  protected:

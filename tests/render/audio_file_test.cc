@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/audio_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -15,17 +16,12 @@ namespace fs = std::filesystem;
 
 class AudioFile : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quavermill-audio-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::size_t Entries() const {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  fs::path dir_;
+  qm_test::TempDir temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(AudioFile, UncommittedLeavesNothing) {

@@ -14,6 +14,7 @@
 #include "render/vgm_file.h"
 #include "render/vgm_reader.h"
 #include "render/vgm_renderer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -74,13 +75,6 @@ double Hz(const Samples& x, std::size_t from, std::size_t to, double rate) {
 
 class RenderCommand : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quavermill-render-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs `quavermill render ARGS`; returns its exit code, its stderr in `error`.
   int Run(const std::string& args, std::string* error = nullptr) {
     const fs::path err = dir_ / "stderr.txt";
@@ -102,7 +96,8 @@ class RenderCommand : public testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  qm_test::TempDir temp_;
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(RenderCommand, NativeRateWritesTheChipsSamples) {

@@ -19,7 +19,8 @@
 #include "platform/pit.h"
 #include "platform/port_bus.h"
 #include "render/offline_renderer.h"
-#include "tests/support/program_machine.h"
+#include "render/program_machine.h"
+#include "tests/support/busy_song.h"
 
 // A pure sine on the carrier: the modulator never attacks (attack rate 0),
 // the carrier holds full level (sustained envelope, sustain level 0).
@@ -75,7 +76,7 @@ class SongSoundTest : public ::testing::Test {
     pc::PowerOn();
     // The virtual clock first: every port access from here on is stamped by it.
     renderer_ = std::make_unique<render::OfflineRenderer>();
-    qm_test::PrepareProgramMachine();
+    render::PrepareProgramMachine();
   }
   void TearDown() override { renderer_.reset(); }
   // The machine as start-up leaves it again, for a second render in one test.

@@ -7,12 +7,12 @@
 #include "engine/editor_state.h"
 #include "engine/engine_init.h"
 #include "platform/headless_host.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 #include "tui/console.h"
 
 namespace {
 
-using shell_test::Peek;
+using qm_test::Peek;
 
 struct Span {
   int x, y;
@@ -67,7 +67,7 @@ TEST(MainScreen, DrawsTheFrameAtItsPositionsAndColours) {
   EXPECT_EQ(TextAttr, 0x0F);
 }
 
-class RunningMainScreen : public shell_test::ShellTest {};
+class RunningMainScreen : public qm_test::ShellTest {};
 
 TEST_F(RunningMainScreen, TheTickKeepsTheStatusNumbersCurrent) {
   StartProgram();

@@ -6,13 +6,13 @@
 #include "engine/opl.h"
 #include "engine/player.h"
 #include "engine/song.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 namespace {
 
-using shell_test::Peek;
+using qm_test::Peek;
 
-class OutputDevice : public shell_test::ShellTest {
+class OutputDevice : public qm_test::ShellTest {
  protected:
   void OpenDialog() {
     StartProgram();
@@ -108,7 +108,7 @@ TEST_F(OutputDevice, HotKeysWorkAndTheDialogStaysOpen) {
   EXPECT_TRUE(DialogShown());
   EXPECT_EQ(Highlighted(), 1);
   Press({"F1"});
-  EXPECT_EQ(shell_test::ScreenLog(), std::vector<int>{shell_test::kHelpLog});
+  EXPECT_EQ(qm_test::ScreenLog(), std::vector<int>{qm_test::kHelpLog});
   Press({"x"});
   EXPECT_TRUE(DialogShown());
   // Plain keys other than Enter and Esc do nothing.

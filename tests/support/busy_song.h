@@ -1,30 +1,13 @@
-// The emulated PC as the program's start-up leaves it for the player, and a
-// song that keeps all nine channels busy; for tests and benchmarks.
+// A song that keeps all nine channels busy, for tests and benchmarks; the
+// machine under it is set up by render::PrepareProgramMachine.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/cell_names.h"
-#include "engine/engine_init.h"
-#include "engine/opl.h"
 #include "engine/song.h"
-#include "engine/timer_tick.h"
-#include "platform/pit.h"
-#include "platform/port_bus.h"
 
 namespace qm_test {
-
-// TimerTick on 1Ch, divisor 17,408 through the PIT's ports, the engine's
-// start state and the chip's start-up writes. The machine is powered on and
-// its clock set (every port access from here on is stamped by it).
-inline void PrepareProgramMachine() {
-  pc::SetIntVec(pc::kTimerTickVector, &TimerTick);
-  pc::Out(0x43, 0x34);
-  pc::Out(0x40, 0x00);
-  pc::Out(0x40, 0x44);
-  InitEngineState();
-  InitOplChip();
-}
 
 // Four voices of different shapes in song voices 0..3.
 inline void FillBusyVoices() {

@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "shell/glyphs.h"
 
-namespace host::testing {
+namespace qm_test {
 
 struct ProgramGlyph {
   std::uint8_t code;
@@ -53,4 +53,4 @@ inline constexpr std::array<std::pair<char32_t, char32_t>, 18> kProgramGlyphLook
     {U'.', '.'},
 }};
 
-}  // namespace host::testing
+}  // namespace qm_test

@@ -1,4 +1,4 @@
-#include "reference_streams.h"
+#include "tests/support/reference_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "render/vgm_reader.h"
 #include "render/vgm_renderer.h"
 
-namespace chip_testing {
+namespace qm_test {
 
 std::string ReferenceDir() {
   const char* root = std::getenv("QM_SOURCE_DIR");
@@ -23,4 +23,4 @@ std::vector<std::int16_t> RenderReference(const std::string& name, chip::Ym3812:
   return out;
 }
 
-}  // namespace chip_testing
+}  // namespace qm_test

@@ -9,7 +9,7 @@
 
 #include "chip/ym3812.h"
 
-namespace chip_testing {
+namespace qm_test {
 
 // The folder of the recordings, ending in "/".
 std::string ReferenceDir();
@@ -17,4 +17,4 @@ std::string ReferenceDir();
 // All samples of stream NAME.vgm, as the header's total gives them.
 std::vector<std::int16_t> RenderReference(const std::string& name, chip::Ym3812::Output output);
 
-}  // namespace chip_testing
+}  // namespace qm_test

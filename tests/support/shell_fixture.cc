@@ -1,4 +1,4 @@
-#include "tests/shell/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <array>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "shell/voice_bank.h"
 #include "tui/console.h"
 
-namespace shell_test {
+namespace qm_test {
 namespace {
 
 std::mutex log_mutex;
@@ -35,24 +35,6 @@ void StandIn() {
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qm-shell-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
 
 std::vector<std::uint8_t> BankRecord(const std::string& name,
                                      const std::array<std::uint8_t, 10>& rest) {
@@ -125,4 +107,4 @@ void ShellTest::StartProgram() {
   ASSERT_TRUE(host_.WaitForKeyWait());
 }
 
-}  // namespace shell_test
+}  // namespace qm_test

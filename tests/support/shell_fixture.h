@@ -1,7 +1,6 @@
-// What the shell's tests share: a temporary directory with real files, a
-// voice bank writer, stand-in screens that log that they ran, and a fixture
-// that starts the real program (start-up, menu, shutdown) on the headless
-// host.
+// The real program (start-up, menu, shutdown) on the headless host, for the
+// tests of every screen: a voice bank writer, stand-in screens that log that
+// they ran, and a fixture that starts the program in a temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,22 +13,9 @@
 #include "platform/headless_host.h"
 #include "platform/machine_lock.h"
 #include "shell/screen_entries.h"
+#include "tests/support/temp_dir.h"
 
-namespace shell_test {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+namespace qm_test {
 
 // One 20-byte ST.BNK record: the 10 name bytes as given (padded with blanks),
 // then bytes 10..19.
@@ -71,4 +57,4 @@ class ShellTest : public ::testing::Test {
   pc::HeadlessHost host_;
 };
 
-}  // namespace shell_test
+}  // namespace qm_test

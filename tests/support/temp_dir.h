@@ -1,48 +1,48 @@
-// A temporary directory for tests that touch real files; removed at the end.
+// A temporary directory for tests that touch real files, removed with
+// everything in it at the end of its scope; and the small file helpers that
+// go with it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
-#include <unistd.h>
-
-namespace testing_support {
+namespace qm_test {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "qm-test-XXXXXX").string();
-    path_ = ::mkdtemp(templ.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
   const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  // Writes (or replaces) the file `name` in the directory.
+  void Write(const std::string& name, const std::string& bytes) const;
+  // The whole file `name`; empty when it cannot be read.
+  std::string Read(const std::string& name) const;
 
  private:
   std::filesystem::path path_;
 };
 
+// Writes the bytes to path, replacing any file there; a failure fails the test.
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// The whole file; empty when it cannot be read.
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path);
+
 // Makes a directory current for its scope.
 class ScopedCwd {
  public:
-  explicit ScopedCwd(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~ScopedCwd() { std::filesystem::current_path(old_); }
+  explicit ScopedCwd(const std::filesystem::path& dir);
+  ~ScopedCwd();
+  ScopedCwd(const ScopedCwd&) = delete;
+  ScopedCwd& operator=(const ScopedCwd&) = delete;
 
  private:
   std::filesystem::path old_;
 };
 
-}  // namespace testing_support
+}  // namespace qm_test
