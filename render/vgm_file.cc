@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/byte_cursor.h"
 #include "render/audio_file.h"
-#include "render/byte_cursor.h"
 #include "render/resampler.h"
 #include "render/vgm_reader.h"
 #include "render/vgm_renderer.h"
@@ -37,7 +37,7 @@ void RenderVgmFile(const std::string& vgm_path, const std::string& audio_path, i
   VgmLog log;
   try {
     log = ReadVgm(ReadWholeFile(vgm_path));
-  } catch (const FormatError& e) {
+  } catch (const pc::FormatError& e) {
     throw RenderError(vgm_path + ": " + e.what());
   }
   try {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/byte_cursor.h"
+#include "platform/byte_cursor.h"
 
 namespace render {
 namespace {
@@ -42,17 +42,17 @@ struct Header {
 };
 
 Header ReadHeader(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) throw FormatError("empty file");
+  if (bytes.empty()) throw pc::FormatError("empty file");
   if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
-    throw FormatError("gzip-compressed (a .vgz); decompress it first (gunzip -S .vgz)");
+    throw pc::FormatError("gzip-compressed (a .vgz); decompress it first (gunzip -S .vgz)");
   }
-  ByteCursor header(bytes);
+  pc::ByteCursor header(bytes);
   if (header.remaining() < 4 || header.U32("ident") != kIdent) {
-    throw FormatError("not a VGM file (no \"Vgm \" ident)");
+    throw pc::FormatError("not a VGM file (no \"Vgm \" ident)");
   }
   if (bytes.size() < kLegacyDataStart) {
-    throw FormatError("truncated: the header needs 64 bytes, the file has " +
-                      std::to_string(bytes.size()));
+    throw pc::FormatError("truncated: the header needs 64 bytes, the file has " +
+                          std::to_string(bytes.size()));
   }
   Header h;
   const std::uint32_t eof_offset = header.U32("end-of-file offset (04h)");
@@ -61,8 +61,9 @@ Header ReadHeader(std::span<const std::uint8_t> bytes) {
   h.total_samples = header.U32("total samples (18h)");
   h.data_end = kEofField + std::size_t{eof_offset};
   if (h.data_end > bytes.size()) {
-    throw FormatError("truncated: the header (04h) gives the file " + std::to_string(h.data_end) +
-                      " bytes, it has " + std::to_string(bytes.size()));
+    throw pc::FormatError("truncated: the header (04h) gives the file " +
+                          std::to_string(h.data_end) + " bytes, it has " +
+                          std::to_string(bytes.size()));
   }
   h.data_start = kLegacyDataStart;
   if (h.version >= 0x150) {
@@ -71,16 +72,16 @@ Header ReadHeader(std::span<const std::uint8_t> bytes) {
     if (offset != 0) h.data_start = kDataOffsetField + std::size_t{offset};
   }
   if (h.data_start > h.data_end) {
-    throw FormatError("damaged: the data offset (34h) points to " + Hex(h.data_start) +
-                      ", past the end of the file at " + Hex(h.data_end));
+    throw pc::FormatError("damaged: the data offset (34h) points to " + pc::Hex(h.data_start) +
+                          ", past the end of the file at " + pc::Hex(h.data_end));
   }
   // Header fields from the data start on are not header fields.
   if (h.version >= 0x151 && h.data_start >= kYm3812ClockField + 4) {
     header.Seek(kYm3812ClockField, "header");
     h.clock_hz = header.U32("YM3812 clock (50h)") & ~kDualChipBit;
   }
-  if (h.clock_hz == 0) throw FormatError("not a YM3812 log (no YM3812 clock at 50h)");
-  if (h.total_samples == 0) throw FormatError("empty log (total samples at 18h is 0)");
+  if (h.clock_hz == 0) throw pc::FormatError("not a YM3812 log (no YM3812 clock at 50h)");
+  if (h.total_samples == 0) throw pc::FormatError("empty log (total samples at 18h is 0)");
   return h;
 }
 
@@ -93,13 +94,13 @@ VgmLog ReadVgm(std::span<const std::uint8_t> bytes) {
   log.clock_hz = header.clock_hz;
   log.total_samples = header.total_samples;
 
-  ByteCursor data(bytes.first(header.data_end));
+  pc::ByteCursor data(bytes.first(header.data_end));
   data.Seek(header.data_start, "data offset (34h)");
   std::uint64_t time = 0;
   for (;;) {
     if (data.AtEnd()) {
-      throw FormatError("truncated: the commands end at " + Hex(data.position()) +
-                        " without an end command (66h)");
+      throw pc::FormatError("truncated: the commands end at " + pc::Hex(data.position()) +
+                            " without an end command (66h)");
     }
     const std::size_t at = data.position();
     const std::uint8_t command = data.U8("command");
@@ -120,7 +121,8 @@ VgmLog ReadVgm(std::span<const std::uint8_t> bytes) {
       time += command & 0x0Fu;  // a YM2612 sample write, then a wait of n
     } else if (command == 0x67) {
       if (data.U8("data block (67h) marker") != 0x66) {
-        throw FormatError("damaged: data block (67h) at " + Hex(at) + " lacks its 66h marker");
+        throw pc::FormatError("damaged: data block (67h) at " + pc::Hex(at) +
+                              " lacks its 66h marker");
       }
       data.U8("data block (67h) type");
       const std::uint32_t size = data.U32("data block (67h) size");
@@ -128,14 +130,15 @@ VgmLog ReadVgm(std::span<const std::uint8_t> bytes) {
     } else {
       const int operands = OperandBytes(command, log.version);
       if (operands < 0) {
-        throw FormatError("damaged: unknown command " + Hex(command) + " at offset " + Hex(at));
+        throw pc::FormatError("damaged: unknown command " + pc::Hex(command) + " at offset " +
+                              pc::Hex(at));
       }
       data.Skip(static_cast<std::size_t>(operands), "command operands");
     }
   }
   if (time != log.total_samples) {
-    throw FormatError("damaged: the commands wait " + std::to_string(time) +
-                      " samples, the header (18h) says " + std::to_string(log.total_samples));
+    throw pc::FormatError("damaged: the commands wait " + std::to_string(time) +
+                          " samples, the header (18h) says " + std::to_string(log.total_samples));
   }
   return log;
 }

@@ -32,7 +32,7 @@ struct VgmLog {
   std::vector<VgmWrite> writes;     // in time order
 };
 
-// Throws FormatError with the reason when the bytes are not a YM3812 log.
+// Throws pc::FormatError with the reason when the bytes are not a YM3812 log.
 VgmLog ReadVgm(std::span<const std::uint8_t> bytes);
 
 }  // namespace render

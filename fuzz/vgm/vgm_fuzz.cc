@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chip/ym3812.h"
-#include "render/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "render/vgm_reader.h"
 #include "render/vgm_renderer.h"
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   render::VgmLog log;
   try {
     log = render::ReadVgm(std::span<const std::uint8_t>(data, size));
-  } catch (const render::FormatError&) {
+  } catch (const pc::FormatError&) {
     return 0;
   }
   // The start of the log under the timing rule...

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "render/vgm_reader.h"
 #include "vgm_bytes.h"
 
@@ -168,7 +168,7 @@ TEST(VgmReader, RefusesDamagedFilesWithTheReason) {
     try {
       render::ReadVgm(c.file);
       ADD_FAILURE() << c.what << ": read without error";
-    } catch (const render::FormatError& e) {
+    } catch (const pc::FormatError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
           << c.what << ": " << e.what();
     }
@@ -177,7 +177,7 @@ TEST(VgmReader, RefusesDamagedFilesWithTheReason) {
 
 TEST(VgmReader, EveryTruncationOfAGoodFileIsAnError) {
   for (std::size_t size = 0; size < kGood.size(); ++size) {
-    EXPECT_THROW(render::ReadVgm(Truncated(kGood, size)), render::FormatError) << size;
+    EXPECT_THROW(render::ReadVgm(Truncated(kGood, size)), pc::FormatError) << size;
   }
   EXPECT_NO_THROW(render::ReadVgm(kGood));
 }

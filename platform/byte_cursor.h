@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace render {
+namespace pc {
 
 // A file that cannot be read as what it claims to be; the message says why.
 class FormatError : public std::runtime_error {
@@ -42,4 +42,4 @@ class ByteCursor {
 // "0x1A2": offsets and values in error messages.
 std::string Hex(std::uint64_t value);
 
-}  // namespace render
+}  // namespace pc

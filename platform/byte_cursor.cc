@@ -1,8 +1,8 @@
-#include "render/byte_cursor.h"
+#include "platform/byte_cursor.h"
 
 #include <cstdio>
 
-namespace render {
+namespace pc {
 
 std::string Hex(std::uint64_t value) {
   char text[24];
@@ -50,4 +50,4 @@ std::uint32_t ByteCursor::U32(const char* field) {
   return value;
 }
 
-}  // namespace render
+}  // namespace pc
