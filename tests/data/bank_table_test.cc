@@ -43,6 +43,10 @@ struct Fault {
   const char* error;
 };
 
+void PrintTo(const Fault& fault, std::ostream* os) {
+  *os << fault.name;
+}
+
 class BankTableFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(BankTableFaults, AreRejectedWithTheirLine) {
@@ -83,7 +87,8 @@ const Fault kFaults[] = {
      "line 2: the C0h byte uses bits 4..7, which the chip ignores"},
     {"VoiceBeforeFamily", "\"Piano\" 31 31 9D 00 F4 F2 46 F6 06\n",
      "line 1: a voice before the first [family] header"},
-    {"UnknownKind", "# c\n[F] tuned\n", "line 2: a family is \"pitched\" or \"unpitched\", not \"tuned\""},
+    {"UnknownKind", "# c\n[F] tuned\n",
+     "line 2: a family is \"pitched\" or \"unpitched\", not \"tuned\""},
     {"UnclosedFamily", "[F pitched\n", "line 1: a family header needs its closing ']'"},
     {"StrayLine", "[F] pitched\nPiano 31 31\n",
      "line 2: neither a comment, a [family] header nor a \"voice\" row"},
@@ -92,7 +97,7 @@ const Fault kFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Tables, BankTableFaults, ::testing::ValuesIn(kFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // The build step itself: a faulty table fails the build, says where, and
 // leaves no bank behind.
@@ -104,15 +109,15 @@ TEST(MakeBank, AFaultyTableWritesNoBank) {
   std::ofstream(table) << "[F] pitched\n\"Twelve chars\" 31 31 9D 00 F4 F2 46 F6 06\n";
   const std::filesystem::path out = dir / "ST.BNK";
   const std::filesystem::path log = dir / "log";
-  const std::string command = std::string(QM_MAKE_BANK) + " " + table.string() + " " +
-                              out.string() + " 2>" + log.string();
+  const std::string command =
+      std::string(QM_MAKE_BANK) + " " + table.string() + " " + out.string() + " 2>" + log.string();
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::ifstream in(log);
   const std::string message((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(message, table.string() +
-                         ": line 2: name \"Twelve chars\" has 12 characters; at most 10\n");
+  EXPECT_EQ(message,
+            table.string() + ": line 2: name \"Twelve chars\" has 12 characters; at most 10\n");
   EXPECT_FALSE(std::filesystem::exists(out));
   std::filesystem::remove_all(dir);
 }

@@ -41,7 +41,8 @@ std::vector<std::int16_t> PlayNote(const VoiceRecord& voice, int note, std::size
 }
 
 VoiceRecord AtFullVolume(VoiceRecord voice) {
-  voice.Reg(kCarrierLevelReg) = static_cast<std::uint8_t>((voice.Reg(kCarrierLevelReg) | 0x3F) - 63);
+  voice.Reg(kCarrierLevelReg) =
+      static_cast<std::uint8_t>((voice.Reg(kCarrierLevelReg) | 0x3F) - 63);
   return voice;
 }
 
