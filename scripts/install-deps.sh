@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, only
-# those that are missing. Works as root or through sudo.
+# Installs the Debian packages that are missing, as root or through sudo:
+# with no argument what building and running the program need, with --test
+# also what the tests need. When another install holds the package manager's
+# lock, it waits for it instead of failing.
 set -euo pipefail
 
-packages=(
+# The compiler, the build tools and the libraries the program links.
+run_packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev libsdl2-dev libsndfile1-dev libsoxr-dev libsamplerate0-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  tmux pulseaudio pulseaudio-utils sox
-  clang libclang-rt-14-dev clang-format
 )
+# GoogleTest and Google Benchmark, clang for the fuzz targets, tmux for the
+# end-to-end tests, PulseAudio and sox for the audio tests, clang-format for
+# the formatting every change keeps.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev clang-format
+  tmux pulseaudio pulseaudio-utils sox
+)
+
+case "${1:-}" in
+  "") packages=("${run_packages[@]}") ;;
+  --test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,7 +37,29 @@ done
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
-  "${sudo[@]}" apt-get update
-  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+lock_wait=600 # seconds
+apt_get=("${sudo[@]}" apt-get -o "DPkg::Lock::Timeout=$lock_wait")
+
+# apt-get waits for the dpkg lock by itself; the lock on the package lists,
+# which `update` takes, it does not wait for, so that one is retried.
+update() {
+  local waited=0 log
+  log=$(mktemp)
+  until "${apt_get[@]}" update 2>"$log"; do
+    if ! grep -q 'Could not get lock' "$log" || [ "$waited" -ge "$lock_wait" ]; then
+      cat "$log" >&2
+      rm -f "$log"
+      return 1
+    fi
+    echo "Waiting for another package manager to finish..." >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+  cat "$log" >&2
+  rm -f "$log"
+}
+
+if ! "${apt_get[@]}" install -y --no-install-recommends "${missing[@]}"; then
+  update
+  "${apt_get[@]}" install -y --no-install-recommends "${missing[@]}"
 fi

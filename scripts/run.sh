@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised program and starts it.
+# Installs what building and running need and is missing, builds the optimised
+# program (without the tests, in a build folder of its own) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target quavermill
-exec build/release/quavermill "$@"
+cmake --preset release -B build/run -DQM_TESTS=OFF -DQM_BENCH=OFF >/dev/null
+cmake --build build/run --target quavermill
+exec build/run/quavermill "$@"

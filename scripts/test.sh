@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the optimised build
-# (unit, screen, sound and end-to-end tests), the fuzz targets for a short while,
-# then the sanitizer builds (AddressSanitizer with UndefinedBehaviorSanitizer, and
-# ThreadSanitizer).
+# Installs what building and testing need and is missing, then builds and runs
+# every test: the optimised build (unit, screen, sound and end-to-end tests), the
+# fuzz targets for a short while, then the sanitizer builds (AddressSanitizer
+# with UndefinedBehaviorSanitizer, and ThreadSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 jobs=$(nproc)
 
-cmake --preset release -DQM_WERROR=ON >/dev/null
+cmake --preset release -DQM_WERROR=ON -DQM_TESTS=ON -DQM_BENCH=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 

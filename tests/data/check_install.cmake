@@ -1,0 +1,20 @@
+# Installs the build under SCRATCH (as DESTDIR) and checks that each file is
+# where the program and man look: the executable in BINDIR, ST.BNK in the
+# data directory compiled into the program (DATADIR), the page in MANDIR.
+file(REMOVE_RECURSE ${SCRATCH})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${SCRATCH} ${CMAKE_COMMAND} --install ${BUILD_DIR}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed:\n${output}")
+endif()
+foreach(file ${BINDIR}/quavermill ${DATADIR}/ST.BNK ${MANDIR}/quavermill.1)
+  if(NOT EXISTS ${SCRATCH}${file})
+    message(FATAL_ERROR "not installed: ${file}\n${output}")
+  endif()
+endforeach()
+file(SIZE ${SCRATCH}${DATADIR}/ST.BNK bank_size)
+if(NOT bank_size EQUAL 4000)
+  message(FATAL_ERROR "the installed ST.BNK has ${bank_size} bytes, not 4000")
+endif()
+file(REMOVE_RECURSE ${SCRATCH})
