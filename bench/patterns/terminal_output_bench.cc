@@ -66,8 +66,9 @@ void LoadBusyPatternsOnly() {
 class BankDir {
  public:
   BankDir() {
-    char name[] = "/tmp/qm_patterns_bench_XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
+    std::string name =
+        (std::filesystem::temp_directory_path() / "qm_patterns_bench_XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) std::abort();
     path_ = name;
     std::ofstream out(path_ / "ST.BNK", std::ios::binary);
     for (int i = 1; i <= 200; ++i) {
