@@ -37,10 +37,6 @@ int CursorScreenRow() {
   return kFirstGridRow + EditCursorRow;
 }
 
-std::string Line(std::string_view left, int n, std::string_view right) {
-  return std::string(left) + RepeatChar(box::kHorizontal, n) + std::string(right);
-}
-
 void DrawGridRow(int i) {
   const int line = EditTopLine + i;
   GotoXY(2, kFirstGridRow + i);
@@ -100,15 +96,15 @@ void DrawPatternEditorFrame() {
   EditorLayout = 1;
   ClearWorkArea();
   PutText(1, 2,
-          Line("\xDA\xC4\xC4\xC2", 22, "[Pattern Edittor:]") +
-              Line("", 22, "\xC2\xC4[Outputs:]\xC4\xBF"));
+          FrameLine("\xDA\xC4\xC4\xC2", 22, "[Pattern Edittor:]") +
+              FrameLine("", 22, "\xC2\xC4[Outputs:]\xC4\xBF"));
   PutColumn(1, 3, 21, box::kVertical);
   PutColumn(67, 3, 21, box::kVertical);
   PutColumn(80, 3, 21, box::kVertical);
   PutText(4, 3, "\xB3");
-  PutText(1, 4, Line("\xC3\xC4\xC4\xC5", 62, "\xB4"));
+  PutText(1, 4, FrameLine("\xC3\xC4\xC4\xC5", 62, "\xB4"));
   PutText(67, 12, "\xC3\xC4[Voices:]\xC4\xB4");
-  PutText(1, 22, Line("\xC0\xC4\xC4\xC1", 62, "\xC1") + Line("", 12, "\xD9"));
+  PutText(1, 22, FrameLine("\xC0\xC4\xC4\xC1", 62, "\xC1") + FrameLine("", 12, "\xD9"));
   // The meters' colours: the glyphs the tick writes take them.
   for (int y = 4; y <= 9; ++y) {
     TextAttr = y <= 5 ? 0x04 : 0x02;

@@ -1,7 +1,9 @@
 #include "patterns/screen_frame.h"
 
 #include "platform/screen.h"
+#include "tui/box_chars.h"
 #include "tui/console.h"
+#include "tui/screen_tools.h"
 
 namespace {
 
@@ -15,6 +17,10 @@ void ClearWorkArea() {
   Window(1, kFirstRow, pc::kScreenColumns, kLastRow);
   ClrScr();
   Window(1, 1, pc::kScreenColumns, pc::kScreenRows);
+}
+
+std::string FrameLine(std::string_view left, int n, std::string_view right) {
+  return std::string(left) + RepeatChar(box::kHorizontal, n) + std::string(right);
 }
 
 void PutText(int x, int y, std::string_view text) {

@@ -22,10 +22,6 @@ namespace {
 constexpr int kFirstMeterColumn = 52;  // channel c's meter at 50 + 2c
 constexpr int kLastMeterColumn = 68;
 
-std::string Line(std::string_view left, int n, std::string_view right) {
-  return std::string(left) + RepeatChar(box::kHorizontal, n) + std::string(right);
-}
-
 void DrawMeterField() {
   TextAttr = 0x08;
   for (int y = 4; y <= 9; ++y)
@@ -49,11 +45,11 @@ void DrawTraceScreen() {
   PutColumn(40, 3, 21, box::kVertical);
   PutColumn(80, 3, 21, box::kVertical);
   PutText(1, 2,
-          Line("\xDA\xC4\xC4\xC2", 9, "[Pattern Data:]") + Line("", 11, "\xC2") +
-              Line("", 12, "[Output level:]") + Line("", 12, "\xBF"));
-  PutText(1, 4, Line("\xC3\xC4\xC4\xC5", 35, "\xB4"));
-  PutText(40, 12, Line("\xC3", 11, "[Current voices:]") + Line("", 11, "\xB4"));
-  PutText(1, 22, Line("\xC0\xC4\xC4\xC1", 35, "\xC1") + Line("", 39, "\xD9"));
+          FrameLine("\xDA\xC4\xC4\xC2", 9, "[Pattern Data:]") + FrameLine("", 11, "\xC2") +
+              FrameLine("", 12, "[Output level:]") + FrameLine("", 12, "\xBF"));
+  PutText(1, 4, FrameLine("\xC3\xC4\xC4\xC5", 35, "\xB4"));
+  PutText(40, 12, FrameLine("\xC3", 11, "[Current voices:]") + FrameLine("", 11, "\xB4"));
+  PutText(1, 22, FrameLine("\xC0\xC4\xC4\xC1", 35, "\xC1") + FrameLine("", 39, "\xD9"));
   DrawMeterField();
   TextAttr = 0x0F;
   PutText(2, 3, "Ln");
