@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/timer_tick.h"
 #include "patterns/help.h"
+#include "patterns/live_displays.h"
+#include "patterns/pattern_editor.h"
+#include "patterns/trace_mode.h"
 #include "platform/cp437.h"
 #include "shell/screen_entries.h"
 
@@ -34,8 +38,12 @@ VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& e
 
 void WireProgram(const EditorOptions& options) {
   ScreenEntries screens;
-  screens.ShowHelp = ShowHelp;
+  screens.RunPatternEditor = RunPatternEditor;  // NextScreen 2
+  screens.RunTraceMode = RunTraceMode;          // NextScreen 7
+  screens.ShowHelp = ShowHelp;                  // F1 in the menu and the device dialog
   SetScreenEntries(screens);
+  // Step 4 of the tick: the meters, the voice view and the trace lines.
+  SetLiveDisplayHook(ShowLiveDisplays);
   SetVoiceBankSearch(BankSearchFor(options.bank_file, ExecutableDirectory(), QM_DATA_DIR));
 }
 

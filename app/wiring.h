@@ -15,7 +15,8 @@ namespace app {
 VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& exe_dir,
                               const std::string& data_dir);
 
-// Sets the shell's screen entries and the voice bank's places.
+// Sets every hook: the shell's screen entries, the tick's live-display hook
+// and the voice bank's places.
 void WireProgram(const EditorOptions& options);
 
 }  // namespace app
