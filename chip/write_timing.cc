@@ -5,9 +5,9 @@ namespace {
 
 using Kind = RegisterTarget::Kind;
 
-// The bus clock at which the pass that the sample `k` samples after the
-// write's computes (pass k - 1) reads at `read_clock` of its bus sample,
-// relative to the write's bus sample.
+// The bus clock, from the start of the write's bus sample, at which the
+// chip's sample k (counted from the write's; the die's pass k - 1 from it)
+// reads at `read_clock` of its pass.
 constexpr int PassClock(int k, int read_clock) {
   return kClocksPerPass * (k - 1) + read_clock;
 }

@@ -592,9 +592,9 @@ void CsmKeysEveryOperator() {
   }
   ASSERT_EQ(onsets.size(), 5u) << testing::PrintToString(onsets);
   EXPECT_EQ(onsets[0], 1u) << "starting the timer is a reload too";
-  // The prescaler runs free, so the first period is up to a tick short.
-  EXPECT_GT(onsets[1] - onsets[0], 512u - 4);
-  EXPECT_LE(onsets[1] - onsets[0], 512u);
+  // The prescaler runs free, so the first period is up to a tick short:
+  // counting the die's passes, it ticks first at the end of sample 0.
+  EXPECT_EQ(onsets[1] - onsets[0], 512u - 3);
   for (std::size_t k = 2; k < onsets.size(); ++k)
     EXPECT_EQ(onsets[k] - onsets[k - 1], 512u);
   for (std::size_t at : onsets) {
