@@ -62,18 +62,17 @@ struct ChannelRun {
 
 OpRun LoadOp(const Slot& s, bool can_be_heard) {
   return {s.phase << kRunPhaseShift, s.phase_inc << kRunPhaseShift, kWaveLog.data() + s.wave,
-          LinearTable(s), can_be_heard && !s.env.off ? -1 : 0};
+          LinearTable(s), can_be_heard && !Muted(s.env) ? -1 : 0};
 }
 
 ChannelRun Load(const ChannelJob& job) {
-  const bool mod_heard = job.additive && !job.bass_drum;
   return {job.mod->out1,
           job.mod->out2,
-          LoadOp(*job.mod, mod_heard),
+          LoadOp(*job.mod, job.mod_heard),
           LoadOp(*job.car, true),
           FeedbackShift(job.feedback),
-          job.additive ? 0 : 1u << kRunPhaseOut,
-          mod_heard};
+          job.modulated ? 1u << kRunPhaseOut : 0,
+          job.mod_heard};
 }
 
 // The operator's output at a run phase (only its top ten bits count).
@@ -92,11 +91,17 @@ std::uint64_t PackPhases(std::uint32_t mod, std::uint32_t car) {
   return static_cast<std::uint64_t>(car) << 32 | mod;
 }
 
-// One sample of one channel: returns what it adds to the mix. With kFm the
-// channel is known to be FM with its carrier heard, so the modulation and
-// the mix need no factors or masks.
+// What one sample of a channel adds to the mix: the modulator's part and
+// the carrier's.
+struct SampleOut {
+  std::int32_t mod;
+  std::int32_t car;
+};
+
+// One sample of one channel. With kFm the channel is known to be FM with
+// its carrier heard, so the modulation and the mix need no factors or masks.
 template <bool kFm>
-inline std::int32_t RenderSample(ChannelRun& r, std::uint64_t& phases, std::uint64_t incs) {
+inline SampleOut RenderSample(ChannelRun& r, std::uint64_t& phases, std::uint64_t incs) {
   const auto mod_phase = static_cast<std::uint32_t>(phases);
   const auto car_phase = static_cast<std::uint32_t>(phases >> 32);
   const std::int32_t m = Lookup(r.mod, ModulatorPhase(mod_phase, r.out1, r.out2, r.feedback));
@@ -106,15 +111,16 @@ inline std::int32_t RenderSample(ChannelRun& r, std::uint64_t& phases, std::uint
                               : static_cast<std::uint32_t>(m) * r.modulation;
   const std::int32_t c = Lookup(r.car, car_phase + modulation);
   phases += incs;
-  if constexpr (kFm) return c;
-  return (m & r.mod.heard) + (c & r.car.heard);
+  if constexpr (kFm) return {0, c};
+  return {m & r.mod.heard, c & r.car.heard};
 }
 
 // Samples [from, to) of a group of channels, with constant levels. The
 // group's state lives in locals, so that it stays in registers, and its
 // channels interleave, so that their feedback chains overlap. With
-// kDoubleLast the last channel is the bass drum, heard doubled.
-template <std::size_t N, bool kFm, bool kDoubleLast>
+// kDoubleLast the last channel is the bass drum, heard doubled; with kLate
+// the carriers are heard in the next sample's word.
+template <std::size_t N, bool kFm, bool kDoubleLast, bool kLate>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
   ChannelRun r[N];
   std::uint64_t phases[N];
@@ -124,15 +130,25 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
     phases[j] = PackPhases(r[j].mod.phase, r[j].car.phase);
     incs[j] = PackPhases(r[j].mod.inc, r[j].car.inc);
   }
+  std::int32_t* car_mix = kLate ? mix + 1 : mix;
 #pragma GCC unroll 2
   for (std::size_t i = from; i < to; ++i) {
-    std::int32_t sum = 0;
+    std::int32_t mods = 0;
+    std::int32_t cars = 0;
 #pragma GCC unroll 4
     for (std::size_t j = 0; j < N; ++j) {
-      const std::int32_t out = RenderSample<kFm>(r[j], phases[j], incs[j]);
-      sum += kDoubleLast && j == N - 1 ? 2 * out : out;
+      const SampleOut out = RenderSample<kFm>(r[j], phases[j], incs[j]);
+      mods += out.mod;
+      cars += kDoubleLast && j == N - 1 ? 2 * out.car : out.car;
     }
-    mix[i] += sum;
+    if constexpr (kFm) {
+      car_mix[i] += cars;
+    } else if constexpr (kLate) {
+      mix[i] += mods;
+      car_mix[i] += cars;
+    } else {
+      mix[i] += mods + cars;
+    }
   }
   for (std::size_t j = 0; j < N; ++j) {
     group[j].out1 = r[j].out1;
@@ -143,7 +159,7 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
 }
 
 // Most segments hear only the carriers of FM channels.
-template <std::size_t N, bool kDoubleLast>
+template <std::size_t N, bool kDoubleLast, bool kLate>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
   // FM (modulation is then 1 << kRunPhaseOut, and the modulator is not
   // heard) with the carrier heard (heard is -1), in every channel.
@@ -151,9 +167,9 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
   for (std::size_t j = 0; j < N; ++j)
     fm &= group[j].modulation & static_cast<std::uint32_t>(group[j].car.heard);
   if (fm != 0) {
-    RenderSegment<N, true, kDoubleLast>(group, from, to, mix);
+    RenderSegment<N, true, kDoubleLast, kLate>(group, from, to, mix);
   } else {
-    RenderSegment<N, false, kDoubleLast>(group, from, to, mix);
+    RenderSegment<N, false, kDoubleLast, kLate>(group, from, to, mix);
   }
 }
 
@@ -162,12 +178,12 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
 void EnvelopeEvent(OpRun& op, Slot& slot, bool can_be_heard, const EgBlock& eg, std::size_t at) {
   if (Next(slot.env, slot.rates, eg.Phase(at))) op.phase = op.inc;
   op.linear = LinearTable(slot);
-  op.heard = can_be_heard && !slot.env.off ? -1 : 0;
+  op.heard = can_be_heard && !Muted(slot.env) ? -1 : 0;
 }
 
 // The block of one group of channels, in segments between the envelope
 // events of its slots.
-template <std::size_t N, bool kDoubleLast>
+template <std::size_t N, bool kDoubleLast, bool kLate>
 void RenderGroup(const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
   ChannelRun runs[N];
   std::size_t next[2 * N];
@@ -182,10 +198,10 @@ void RenderGroup(const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
     for (std::size_t k = 0; k < 2 * N; ++k)
       at = next[k] < at ? next[k] : at;
     if (at == eg.length) {
-      RenderSegment<N, kDoubleLast>(runs, i, eg.length, mix);
+      RenderSegment<N, kDoubleLast, kLate>(runs, i, eg.length, mix);
       break;
     }
-    RenderSegment<N, kDoubleLast>(runs, i, at + 1, mix);
+    RenderSegment<N, kDoubleLast, kLate>(runs, i, at + 1, mix);
     for (std::size_t j = 0; j < N; ++j) {
       if (next[2 * j] == at) {
         EnvelopeEvent(runs[j].mod, *jobs[j].mod, runs[j].mod_can_be_heard, eg, at);
@@ -209,34 +225,44 @@ void RenderGroup(const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
 // At most kGroup channels render together: more do not stay in registers.
 constexpr std::size_t kGroup = 3;
 
-template <bool kDoubleLast>
+template <bool kDoubleLast, bool kLate>
 void RenderGroupOf(std::size_t n, const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
   static_assert(kGroup == 3);
   switch (n) {
     case 1:
-      return RenderGroup<1, kDoubleLast>(jobs, eg, mix);
+      return RenderGroup<1, kDoubleLast, kLate>(jobs, eg, mix);
     case 2:
-      return RenderGroup<2, kDoubleLast>(jobs, eg, mix);
+      return RenderGroup<2, kDoubleLast, kLate>(jobs, eg, mix);
     default:
-      return RenderGroup<3, kDoubleLast>(jobs, eg, mix);
+      return RenderGroup<3, kDoubleLast, kLate>(jobs, eg, mix);
+  }
+}
+
+// Jobs of one kind (late or not) in groups of even sizes: a small group is
+// bound by its feedback chain.
+template <bool kLate>
+void RenderJobs(std::span<const ChannelJob> jobs, const EgBlock& eg, std::int32_t* mix) {
+  const std::size_t groups = (jobs.size() + kGroup - 1) / kGroup;
+  std::size_t j = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    const std::size_t n = (jobs.size() - j) / (groups - g);
+    if (kLate && jobs[j + n - 1].bass_drum) {
+      RenderGroupOf<true, true>(n, &jobs[j], eg, mix);
+    } else {
+      RenderGroupOf<false, kLate>(n, &jobs[j], eg, mix);
+    }
+    j += n;
   }
 }
 
 }  // namespace
 
 void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, std::int32_t* mix) {
-  // Groups of even sizes: a small group is bound by its feedback chain.
-  const std::size_t groups = (jobs.size() + kGroup - 1) / kGroup;
-  std::size_t j = 0;
-  for (std::size_t g = 0; g < groups; ++g) {
-    const std::size_t n = (jobs.size() - j) / (groups - g);
-    if (jobs[j + n - 1].bass_drum) {
-      RenderGroupOf<true>(n, &jobs[j], eg, mix);
-    } else {
-      RenderGroupOf<false>(n, &jobs[j], eg, mix);
-    }
-    j += n;
-  }
+  std::size_t early = 0;
+  while (early < jobs.size() && !jobs[early].late)
+    ++early;
+  RenderJobs<false>(jobs.first(early), eg, mix);
+  RenderJobs<true>(jobs.subspan(early), eg, mix);
 }
 
 void RenderDormant(Slot& mod, Slot& car, unsigned fb, std::size_t length) {

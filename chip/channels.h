@@ -24,21 +24,26 @@ namespace chip {
 
 // A two-operator channel of the block: FM (the modulator's output shifts
 // the carrier's phase) or additive (both heard); the bass drum is heard by
-// its carrier alone, doubled.
+// its carrier alone, doubled. A channel's two slots can see a change of
+// its connection a sample apart, so each has its own flag.
 struct ChannelJob {
   Slot* mod = nullptr;
   Slot* car = nullptr;
   unsigned feedback = 0;
-  bool additive = false;
+  bool modulated = true;   // the carrier takes the modulator's output (FM)
+  bool mod_heard = false;  // the modulator is heard (additive, not the bass drum)
+  bool late = false;       // the carrier is heard in the next sample's word
   bool bass_drum = false;
 };
 
-// Adds the jobs' outputs for the block to mix (length eg.length). A bass
-// drum job must be the last.
+// Adds the jobs' outputs for the block to mix (length eg.length + 1: a
+// late carrier's output of sample i goes to mix[i + 1]). Late jobs come
+// after the others, and a bass drum job must be the last.
 void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, std::int32_t* mix);
 
 // Channels 7 and 8 in rhythm mode: hi-hat, tom-tom, snare and top cymbal,
-// each heard alone and doubled. noise holds the noise register at each
+// each heard alone and doubled; the snare and the cymbal (slots 16 and 17)
+// in the next sample's word. noise holds the noise register at each
 // sample's start; cymbal_phase carries the cymbal's phase output from one
 // sample to the next, where the hi-hat reads it.
 void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16_t& cymbal_phase,

@@ -128,6 +128,13 @@ inline void Settle(Envelope& e, const EgRates& r) {
   if (e.off) e.rate = 0;
 }
 
+// Whether the slot's output is left out of the mix: while its envelope is
+// off, except in the sample of a key-on, which is still heard at its old
+// level (so 0, or -1 in the negative half of a sine).
+inline bool Muted(const Envelope& e) {
+  return e.off && !(e.key && e.state == EgState::kRelease);
+}
+
 // One sample of the envelope at clock phase `phase`. Returns true on a
 // key-on (the key input found the envelope released), when the slot's
 // phase restarts. The level used for this sample's output is the one

@@ -1,6 +1,6 @@
-// The register image of the YM3812: the single source of truth for every
-// setting. Fields are decoded by the one-line accessors below, named for
-// what they mean. Writes to addresses that hold no register are not stored.
+// The registers of the YM3812. Fields are decoded by the one-line accessors
+// below, named for what they mean. Writes to addresses that hold no
+// register are not stored.
 //
 //   addr    bits      field
 //   01      --x-----  WSE: waveform select enable (gates writes to E0-F5)
@@ -28,8 +28,9 @@
 //   C0-C8   ----xxx-  FB: modulator feedback    -------x  CON: additive (1) or FM (0)
 //   E0-F5   ------xx  WS: waveform
 //
-// Operator registers are addressed by slot (0..17, see kSlotOffset),
-// channel registers by channel (0..8).
+// A write reaches the slots that read it at different samples (see
+// write_timing.h), so the register image holds what was written, and each
+// slot keeps a copy of the bytes it reads as it sees them.
 #pragma once
 
 #include <array>
@@ -39,51 +40,59 @@
 
 namespace chip {
 
+// The register image: every byte written to an address that has a
+// register, as it was last written.
 struct Registers {
   std::array<std::uint8_t, 256> raw{};
 
-  std::uint8_t Op(unsigned base, int slot) const {
-    return raw[base + kSlotOffset[static_cast<std::size_t>(slot)]];
-  }
-  std::uint8_t Ch(unsigned base, int channel) const {
-    return raw[base + static_cast<unsigned>(channel)];
-  }
-
-  // Global registers.
   bool WaveformSelectEnabled() const { return (raw[0x01] & 0x20) != 0; }
-  std::uint8_t Timer1Preset() const { return raw[0x02]; }
-  std::uint8_t Timer2Preset() const { return raw[0x03]; }
-  bool Timer1Masked() const { return (raw[0x04] & 0x40) != 0; }
-  bool Timer2Masked() const { return (raw[0x04] & 0x20) != 0; }
-  bool Timer2Started() const { return (raw[0x04] & 0x02) != 0; }
-  bool Timer1Started() const { return (raw[0x04] & 0x01) != 0; }
-  bool CsmMode() const { return (raw[0x08] & 0x80) != 0; }
-  bool NoteSelect() const { return (raw[0x08] & 0x40) != 0; }
-  bool DeepTremolo() const { return (raw[0xBD] & 0x80) != 0; }
-  bool DeepVibrato() const { return (raw[0xBD] & 0x40) != 0; }
-  bool RhythmMode() const { return (raw[0xBD] & 0x20) != 0; }
-  std::uint8_t RhythmKeys() const { return raw[0xBD] & 0x1F; }
+};
+
+// The operator register groups 20h, 40h, 60h, 80h and E0h, in that order.
+inline constexpr std::array<std::uint8_t, 5> kOperatorGroups = {0x20, 0x40, 0x60, 0x80, 0xE0};
+
+// The registers one slot reads: its own operator registers, its channel's
+// A0h, B0h and C0h (the connection; the feedback has a reader of its own),
+// BDh and 08h.
+struct SlotRegisters {
+  std::array<std::uint8_t, 5> op{};  // kOperatorGroups
+  std::uint8_t fnum_low = 0;         // A0h + channel
+  std::uint8_t fnum_high = 0;        // B0h + channel
+  std::uint8_t connection = 0;       // C0h + channel
+  std::uint8_t rhythm = 0;           // BDh
+  std::uint8_t note = 0;             // 08h
 
   // Operator registers.
-  bool Tremolo(int s) const { return (Op(0x20, s) & 0x80) != 0; }
-  bool Vibrato(int s) const { return (Op(0x20, s) & 0x40) != 0; }
-  bool SustainedEnvelope(int s) const { return (Op(0x20, s) & 0x20) != 0; }
-  bool KeyScaleRate(int s) const { return (Op(0x20, s) & 0x10) != 0; }
-  unsigned Multiple(int s) const { return Op(0x20, s) & 0x0Fu; }
-  unsigned KeyScaleLevel(int s) const { return Op(0x40, s) >> 6; }
-  unsigned TotalLevel(int s) const { return Op(0x40, s) & 0x3Fu; }
-  unsigned AttackRate(int s) const { return Op(0x60, s) >> 4; }
-  unsigned DecayRate(int s) const { return Op(0x60, s) & 0x0Fu; }
-  unsigned SustainLevel(int s) const { return Op(0x80, s) >> 4; }
-  unsigned ReleaseRate(int s) const { return Op(0x80, s) & 0x0Fu; }
-  unsigned Waveform(int s) const { return Op(0xE0, s) & 0x03u; }
+  bool Tremolo() const { return (op[0] & 0x80) != 0; }
+  bool Vibrato() const { return (op[0] & 0x40) != 0; }
+  bool SustainedEnvelope() const { return (op[0] & 0x20) != 0; }
+  bool KeyScaleRate() const { return (op[0] & 0x10) != 0; }
+  unsigned Multiple() const { return op[0] & 0x0Fu; }
+  unsigned KeyScaleLevel() const { return op[1] >> 6; }
+  unsigned TotalLevel() const { return op[1] & 0x3Fu; }
+  unsigned AttackRate() const { return op[2] >> 4; }
+  unsigned DecayRate() const { return op[2] & 0x0Fu; }
+  unsigned SustainLevel() const { return op[3] >> 4; }
+  unsigned ReleaseRate() const { return op[3] & 0x0Fu; }
+  unsigned Waveform() const { return op[4] & 0x03u; }
 
-  // Channel registers.
-  unsigned FNumber(int c) const { return Ch(0xA0, c) | (Ch(0xB0, c) & 0x03u) << 8; }
-  unsigned Block(int c) const { return (Ch(0xB0, c) >> 2) & 0x07u; }
-  bool KeyOn(int c) const { return (Ch(0xB0, c) & 0x20) != 0; }
-  unsigned Feedback(int c) const { return (Ch(0xC0, c) >> 1) & 0x07u; }
-  bool Additive(int c) const { return (Ch(0xC0, c) & 0x01) != 0; }
+  // The channel's registers.
+  unsigned FNumber() const { return fnum_low | (fnum_high & 0x03u) << 8; }
+  unsigned Block() const { return (fnum_high >> 2) & 0x07u; }
+  bool KeyOn() const { return (fnum_high & 0x20) != 0; }
+  bool Additive() const { return (connection & 0x01) != 0; }
+
+  // Global registers.
+  bool NoteSelect() const { return (note & 0x40) != 0; }
+  bool DeepTremolo() const { return (rhythm & 0x80) != 0; }
+  bool DeepVibrato() const { return (rhythm & 0x40) != 0; }
+  bool RhythmMode() const { return (rhythm & 0x20) != 0; }
+  std::uint8_t RhythmKeys() const { return rhythm & 0x1F; }
 };
+
+// The feedback (0..7) in a channel's C0h.
+inline unsigned FeedbackOf(std::uint8_t connection) {
+  return (connection >> 1) & 0x07u;
+}
 
 }  // namespace chip

@@ -17,11 +17,11 @@ struct RhythmRun {
   std::uint32_t inc;
   const std::uint16_t* wave;
   const std::int16_t* linear;
-  std::int32_t heard;  // -1 unless the envelope is off
+  std::int32_t heard;  // -1 unless muted
 };
 
 RhythmRun LoadRhythm(const Slot& s) {
-  return {s.phase, s.phase_inc, kWaveLog.data() + s.wave, LinearTable(s), s.env.off ? 0 : -1};
+  return {s.phase, s.phase_inc, kWaveLog.data() + s.wave, LinearTable(s), Muted(s.env) ? 0 : -1};
 }
 
 std::int32_t Lookup(const RhythmRun& op, std::uint32_t phase) {
@@ -59,8 +59,9 @@ void RenderRhythmSegment(RhythmState& r, const std::uint32_t* noise, std::size_t
     const std::uint32_t t = cymbal.phase >> kPhaseFractionBits;
     const std::int32_t cy = Lookup(cymbal, CymbalPhase(h, t));
     s.cymbal_before = t;
-    mix[i] +=
-        2 * ((hh & hihat.heard) + (tt & tom.heard) + (sd & snare.heard) + (cy & cymbal.heard));
+    // The snare and the cymbal (slots 16 and 17) are heard in the next word.
+    mix[i] += 2 * ((hh & hihat.heard) + (tt & tom.heard));
+    mix[i + 1] += 2 * ((sd & snare.heard) + (cy & cymbal.heard));
     for (RhythmRun& op : s.op)
       op.phase = (op.phase + op.inc) & kPhaseMask;
   }
@@ -92,7 +93,7 @@ void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16
       Slot& slot = *slots[k];
       if (Next(slot.env, slot.rates, eg.Phase(at))) r.op[k].phase = slot.phase_inc & kPhaseMask;
       r.op[k].linear = LinearTable(slot);
-      r.op[k].heard = slot.env.off ? 0 : -1;
+      r.op[k].heard = Muted(slot.env) ? 0 : -1;
       next[k] = eg.NextEvent(slot.env, at + 1);
     }
     i = end;

@@ -22,6 +22,20 @@ inline constexpr std::uint8_t kStatusTimer2 = 0x20;
 // Bits 2 and 1 of a YM3812's status read as 1 (0 on its OPL3 successor).
 inline constexpr std::uint8_t kStatusAlwaysSet = 0x06;
 
+// The registers the timers read (02h, 03h, 04h and 08h), as they see them.
+struct TimerRegisters {
+  std::uint8_t preset1 = 0;  // 02h
+  std::uint8_t preset2 = 0;  // 03h
+  std::uint8_t control = 0;  // 04h, as last stored (IRQ reset writes are not)
+  std::uint8_t mode = 0;     // 08h
+
+  bool Timer1Masked() const { return (control & 0x40) != 0; }
+  bool Timer2Masked() const { return (control & 0x20) != 0; }
+  bool Timer2Started() const { return (control & 0x02) != 0; }
+  bool Timer1Started() const { return (control & 0x01) != 0; }
+  bool CsmMode() const { return (mode & 0x80) != 0; }
+};
+
 struct Timer {
   std::uint8_t counter = 0;
 

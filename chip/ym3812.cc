@@ -10,21 +10,35 @@
 #include "chip/output.h"
 #include "chip/phase.h"
 #include "chip/rhythm.h"
+#include "chip/write_timing.h"
 
 namespace chip {
 namespace {
 
-// Samples are rendered in blocks that never cross a tremolo step, so that
-// the tremolo (and the vibrato, which steps 16 times slower) is constant
-// within a block.
+// Samples are rendered in blocks that never cross a tremolo or vibrato
+// step, so that both are constant within a block.
 constexpr std::size_t kBlockSamples = kSamplesPerTremoloStep;
 static_assert(kSamplesPerVibratoStep % kBlockSamples == 0);
 
-constexpr std::uint32_t kAllSlots = (std::uint32_t{1} << kSlots) - 1;
+constexpr std::uint32_t kAllSlots = kSlotReaders;
+static_assert(kClocksPerPass == int(kClocksPerSample));
 
 constexpr std::uint32_t SlotBit(int slot) {
-  return std::uint32_t{1} << slot;
+  return ReaderBit(slot);
 }
+
+// The counters (envelope clock, tremolo, vibrato, timer prescalers) count
+// the die's passes, and the chip's sample n is pass n - 1 (write_timing.h):
+// they stand at zero in pass 0, so at sample 0 they are one count short of
+// it. The count is taken modulo the envelope clock's period (16,384), which
+// the vibrato's and the prescalers' divide; the tremolo keeps its own step.
+constexpr std::uint64_t kCountAtReset = 2 * (kEgCounterMask + 1) - 1;
+static_assert((kCountAtReset + 1) % (kSamplesPerVibratoStep * kVibratoSteps) == 0);
+static_assert((kCountAtReset + 1) % kSamplesPerTimer2Tick == 0);
+
+// The vibrato position follows the count at once; a new tremolo level is
+// used a pass after the count's step (recording C: from counts 65, 129, ...).
+constexpr std::uint64_t kTremoloLag = 1;
 
 constexpr int kBassDrumModulator = 12;
 constexpr int kHiHat = 13;
@@ -55,15 +69,25 @@ constexpr std::uint8_t RhythmKeyBit(int slot) {
 
 void Ym3812::Reset() {
   regs_ = {};
+  seen_ = {};
+  feedback_seen_ = {};
+  timer_seen_ = {};
+  pending_.Clear();
+  last_write_clock_ = 0;
   slots_ = {};
   eg_clock_ = {};
+  eg_clock_.AdvanceBy(kCountAtReset);
   timer1_ = {};
   timer2_ = {};
   samples_ = 0;
   noise_ = 0;
-  tremolo_step_ = 0;
+  // The tremolo is at 0 from its first step, at count 1; before that (the
+  // first two samples) at the step before, whose value 1 adds nothing at
+  // either depth.
+  tremolo_step_ = kTremoloSteps - 1;
   cymbal_phase_ = 0;
-  vibrato_step_ = 0;
+  late_sum_ = 0;
+  vibrato_step_ = static_cast<std::uint8_t>(kCountAtReset / kSamplesPerVibratoStep % kVibratoSteps);
   flags_ = 0;
   index_ = 0;
   csm_pulse_ = false;
@@ -77,60 +101,122 @@ std::uint8_t Ym3812::ReadStatus() const {
   return static_cast<std::uint8_t>(irq | flags_ | kStatusAlwaysSet);
 }
 
-void Ym3812::WriteData(std::uint8_t value) {
-  WriteRegister(index_, value);
+void Ym3812::Write(std::uint8_t reg, std::uint8_t value) {
+  // Writes still on their way land first, so that every reader keeps the
+  // order of the writes.
+  if (!pending_.Empty()) pending_.LandDue(samples_, Lander{this}, true);
+  if (Accept(reg, value)) Land(reg, value, kAllReaders);
 }
 
-void Ym3812::WriteRegister(std::uint8_t reg, std::uint8_t value) {
-  const unsigned group = reg & 0xE0u;
-  if (group == 0x00) {
-    switch (reg) {
-      case 0x01:
-      case 0x02:
-      case 0x03:
-        regs_.raw[reg] = value;
-        break;
-      case 0x04:
-        WriteTimerControl(value);
-        break;
-      case 0x08:
-        regs_.raw[reg] = value;
-        for (int s = 0; s < kSlots; ++s)
-          DecodeSlot(s);  // NTS changes key scale rates
-        break;
-      default:
-        break;  // no register here on the YM3812
-    }
-    return;
+void Ym3812::WriteAt(std::uint8_t reg, std::uint8_t value, int clock) {
+  constexpr int kLastClock = int(kClocksPerSample) - 1;
+  clock = clock < 0 ? 0 : (clock > kLastClock ? kLastClock : clock);
+  // Time on the bus does not run backwards: a write is no earlier than the
+  // one before it.
+  std::uint64_t at = samples_ * kClocksPerSample + static_cast<unsigned>(clock);
+  if (at < last_write_clock_) at = last_write_clock_;
+  last_write_clock_ = at;
+  if (!Accept(reg, value)) return;
+  const WriteReach reach = ReachOf(reg, static_cast<int>(at % kClocksPerSample));
+  if (reach.at[0] != 0) Land(reg, value, reach.at[0]);
+  const PendingWrite later{samples_, {reach.at[1], reach.at[2], reach.at[3]}, reg, value};
+  if ((later.at[0] | later.at[1] | later.at[2]) == 0) return;
+  if (pending_.Full()) pending_.LandOldest(Lander{this});
+  pending_.Push(later);
+}
+
+// Stores a write in the register image; false for the writes that do not
+// land at all.
+bool Ym3812::Accept(std::uint8_t reg, std::uint8_t value) {
+  const RegisterTarget target = TargetOf(reg);
+  switch (target.kind) {
+    case RegisterTarget::Kind::kNone:
+      return false;
+    case RegisterTarget::Kind::kOperator:
+      // WSE gates the writes to the waveform registers only; an operator
+      // keeps the waveform it last received.
+      if (reg >= 0xE0 && !regs_.WaveformSelectEnabled()) return false;
+      break;
+    case RegisterTarget::Kind::kTimer:
+      if (reg == 0x04 && (value & 0x80) != 0) return true;  // IRQ reset: the byte is not stored
+      break;
+    default:
+      break;
   }
-  if (group == 0xA0) {
-    if (reg == 0xBD) {
-      regs_.raw[reg] = value;
-      stale_increments_ = kAllSlots;    // vibrato depth
-      stale_attenuations_ = kAllSlots;  // tremolo depth
-      UpdateKeys();
-      return;
-    }
-    const unsigned channel = reg & 0x0Fu;
-    if (channel < kChannels) {
-      regs_.raw[reg] = value;
-      DecodeChannel(static_cast<int>(channel));
-    }
-    return;
-  }
-  if (group == 0xC0) {
-    if (reg <= 0xC8) regs_.raw[reg] = value;  // feedback and connection, read per block
-    return;
-  }
-  // 20-35, 40-55, 60-75, 80-95, E0-F5: operator registers.
-  const int slot = SlotAtOffset(reg & 0x1Fu);
-  if (slot < 0) return;
-  // WSE gates the writes to the waveform registers only; an operator keeps
-  // the waveform it last received.
-  if (group == 0xE0 && !regs_.WaveformSelectEnabled()) return;
   regs_.raw[reg] = value;
-  DecodeSlot(slot);
-  if (group == 0x20) stale_increments_ |= SlotBit(slot);  // multiple and vibrato
+  return true;
+}
+
+// A write reaches `readers` (write_timing.h): they see the new value from
+// the next sample on.
+void Ym3812::Land(std::uint8_t reg, std::uint8_t value, std::uint32_t readers) {
+  using Kind = RegisterTarget::Kind;
+  const RegisterTarget target = TargetOf(reg);
+  std::uint32_t slots = readers & kSlotReaders;
+  if (target.kind == Kind::kFrequency || target.kind == Kind::kConnection)
+    slots &= SlotBit(ModulatorOf(target.index)) | SlotBit(CarrierOf(target.index));
+  switch (target.kind) {
+    case Kind::kNone:
+    case Kind::kTest:
+      return;
+    case Kind::kTimer:
+      if ((readers & ReaderBit(kTimerReader)) == 0) return;
+      if (reg == 0x02) {
+        timer_seen_.preset1 = value;
+      } else if (reg == 0x03) {
+        timer_seen_.preset2 = value;
+      } else {
+        WriteTimerControl(value);
+      }
+      return;
+    case Kind::kNoteSelect:
+      if ((readers & ReaderBit(kTimerReader)) != 0) timer_seen_.mode = value;
+      for (std::uint32_t m = slots; m != 0; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        seen_[static_cast<std::size_t>(s)].note = value;
+        DecodeSlot(s);  // NTS changes key scale rates
+      }
+      return;
+    case Kind::kRhythm:
+      stale_increments_ |= slots;    // vibrato depth
+      stale_attenuations_ |= slots;  // tremolo depth
+      for (std::uint32_t m = slots; m != 0; m &= m - 1) {
+        const int s = std::countr_zero(m);
+        seen_[static_cast<std::size_t>(s)].rhythm = value;
+        SetKey(s, KeyInput(s));
+      }
+      return;
+    case Kind::kFrequency:
+      for (std::uint32_t m = slots; m != 0; m &= m - 1)
+        LandFrequency(std::countr_zero(m), reg, value);
+      return;
+    case Kind::kConnection:
+      // Feedback and connection are read per block.
+      for (std::uint32_t m = slots; m != 0; m &= m - 1)
+        seen_[static_cast<std::size_t>(std::countr_zero(m))].connection = value;
+      if ((readers & ReaderBit(kFeedbackReader + target.index)) != 0)
+        feedback_seen_[static_cast<std::size_t>(target.index)] = value;
+      return;
+    case Kind::kOperator:
+      seen_[static_cast<std::size_t>(target.index)].op[static_cast<std::size_t>(target.group)] =
+          value;
+      DecodeSlot(target.index);
+      if (target.group == 0) stale_increments_ |= SlotBit(target.index);  // multiple and vibrato
+      return;
+  }
+}
+
+// F-number, block and key as one slot of the channel sees them.
+void Ym3812::LandFrequency(int s, std::uint8_t reg, std::uint8_t value) {
+  SlotRegisters& r = seen_[static_cast<std::size_t>(s)];
+  if (reg < 0xB0) {
+    r.fnum_low = value;
+  } else {
+    r.fnum_high = value;
+  }
+  stale_increments_ |= SlotBit(s);
+  DecodeSlot(s);
+  SetKey(s, KeyInput(s));
 }
 
 void Ym3812::WriteTimerControl(std::uint8_t value) {
@@ -138,38 +224,38 @@ void Ym3812::WriteTimerControl(std::uint8_t value) {
     flags_ = 0;  // IRQ reset; the other bits of this write are not stored
     return;
   }
-  const std::uint8_t before = regs_.raw[0x04];
-  regs_.raw[0x04] = value;
+  const std::uint8_t before = timer_seen_.control;
+  timer_seen_.control = value;
   // Starting a timer loads its preset; for timer 1 in CSM mode that is a
   // reload like an overflow, and keys every slot on for the next sample.
   const auto started = static_cast<std::uint8_t>(value & ~before);
   if ((started & 0x01) != 0) {
-    timer1_.counter = regs_.Timer1Preset();
-    if (regs_.CsmMode()) csm_pulse_ = true;
+    timer1_.counter = timer_seen_.preset1;
+    if (timer_seen_.CsmMode()) csm_pulse_ = true;
   }
-  if ((started & 0x02) != 0) timer2_.counter = regs_.Timer2Preset();
+  if ((started & 0x02) != 0) timer2_.counter = timer_seen_.preset2;
   // A masked timer's flag is held at 0.
-  if (regs_.Timer1Masked()) flags_ &= static_cast<std::uint8_t>(~kStatusTimer1);
-  if (regs_.Timer2Masked()) flags_ &= static_cast<std::uint8_t>(~kStatusTimer2);
+  if (timer_seen_.Timer1Masked()) flags_ &= static_cast<std::uint8_t>(~kStatusTimer1);
+  if (timer_seen_.Timer2Masked()) flags_ &= static_cast<std::uint8_t>(~kStatusTimer2);
 }
 
 void Ym3812::DecodeSlot(int s) {
-  const int channel = ChannelOfSlot(s);
-  const unsigned fnum = regs_.FNumber(channel);
-  const unsigned block = regs_.Block(channel);
-  const unsigned ksv = KeyScaleValue(fnum, block, regs_.NoteSelect());
-  const bool ksr = regs_.KeyScaleRate(s);
+  const SlotRegisters& r = seen_[static_cast<std::size_t>(s)];
+  const unsigned fnum = r.FNumber();
+  const unsigned block = r.Block();
+  const unsigned ksv = KeyScaleValue(fnum, block, r.NoteSelect());
+  const bool ksr = r.KeyScaleRate();
   Slot& slot = slots_[static_cast<std::size_t>(s)];
-  slot.rates.attack = EffectiveRate(regs_.AttackRate(s), ksv, ksr);
-  slot.rates.decay = EffectiveRate(regs_.DecayRate(s), ksv, ksr);
-  slot.rates.release = EffectiveRate(regs_.ReleaseRate(s), ksv, ksr);
-  slot.rates.sustain_level = SustainLevel(regs_.SustainLevel(s));
-  slot.rates.sustained = regs_.SustainedEnvelope(s);
-  slot.att_base = static_cast<std::uint16_t>(
-      4 * regs_.TotalLevel(s) + KeyScaleAttenuation(fnum, block, regs_.KeyScaleLevel(s)));
-  slot.wave = static_cast<std::uint16_t>(regs_.Waveform(s) * kWaveLength);
+  slot.rates.attack = EffectiveRate(r.AttackRate(), ksv, ksr);
+  slot.rates.decay = EffectiveRate(r.DecayRate(), ksv, ksr);
+  slot.rates.release = EffectiveRate(r.ReleaseRate(), ksv, ksr);
+  slot.rates.sustain_level = SustainLevel(r.SustainLevel());
+  slot.rates.sustained = r.SustainedEnvelope();
+  slot.att_base = static_cast<std::uint16_t>(4 * r.TotalLevel() +
+                                             KeyScaleAttenuation(fnum, block, r.KeyScaleLevel()));
+  slot.wave = static_cast<std::uint16_t>(r.Waveform() * kWaveLength);
   stale_attenuations_ |= SlotBit(s);
-  if (regs_.Tremolo(s)) {
+  if (r.Tremolo()) {
     tremolo_slots_ |= SlotBit(s);
   } else {
     tremolo_slots_ &= ~SlotBit(s);
@@ -177,18 +263,10 @@ void Ym3812::DecodeSlot(int s) {
   slot.env.pending = true;  // rates may have changed under the current state
 }
 
-void Ym3812::DecodeChannel(int channel) {
-  // F-number and block
-  stale_increments_ |= SlotBit(ModulatorOf(channel)) | SlotBit(CarrierOf(channel));
-  DecodeSlot(ModulatorOf(channel));
-  DecodeSlot(CarrierOf(channel));
-  SetKey(ModulatorOf(channel), KeyInput(ModulatorOf(channel)));
-  SetKey(CarrierOf(channel), KeyInput(CarrierOf(channel)));
-}
-
-bool Ym3812::KeyInput(int slot) const {
-  if (regs_.KeyOn(ChannelOfSlot(slot))) return true;
-  return regs_.RhythmMode() && (regs_.RhythmKeys() & RhythmKeyBit(slot)) != 0;
+bool Ym3812::KeyInput(int s) const {
+  const SlotRegisters& r = seen_[static_cast<std::size_t>(s)];
+  if (r.KeyOn()) return true;
+  return r.RhythmMode() && (r.RhythmKeys() & RhythmKeyBit(s)) != 0;
 }
 
 void Ym3812::SetKey(int slot, bool key) {
@@ -198,22 +276,33 @@ void Ym3812::SetKey(int slot, bool key) {
   env.pending = true;
 }
 
-void Ym3812::UpdateKeys() {
-  for (int s = kBassDrumModulator; s < kSlots; ++s)
-    SetKey(s, KeyInput(s));
+// Channels 6-8 render as drums from the sample in which the first of their
+// slots in the pass, the bass drum's modulator, sees the rhythm bit (the
+// others see it then or a sample earlier).
+bool Ym3812::RhythmMode() const {
+  return seen_[kBassDrumModulator].RhythmMode();
 }
 
 void Ym3812::Generate(std::int16_t* out, std::size_t n) {
   while (n > 0) {
-    std::size_t len = kBlockSamples - static_cast<std::size_t>(samples_ % kBlockSamples);
+    if (pending_.NextDue() <= samples_) pending_.LandDue(samples_, Lander{this});
+    const std::uint64_t count = Count();
+    std::size_t len =
+        kBlockSamples - static_cast<std::size_t>((count - kTremoloLag) % kBlockSamples);
+    const auto to_vibrato_step =
+        static_cast<std::size_t>(kSamplesPerVibratoStep - count % kSamplesPerVibratoStep);
+    if (to_vibrato_step < len) len = to_vibrato_step;
     if (len > n) len = n;
     if (csm_pulse_) {
       len = 1;
-    } else if (regs_.CsmMode() && regs_.Timer1Started()) {
+    } else if (timer_seen_.CsmMode() && timer_seen_.Timer1Started()) {
       // End the block where timer 1 reloads: the next sample is the pulse.
-      const std::uint64_t until = timer1_.SamplesUntilOverflow(kSamplesPerTimer1Tick, samples_);
+      const std::uint64_t until = timer1_.SamplesUntilOverflow(kSamplesPerTimer1Tick, Count());
       if (until < len) len = static_cast<std::size_t>(until);
     }
+    // End it where a write reaches more of its readers.
+    const std::uint64_t due = pending_.NextDue() - samples_;
+    if (due < len) len = static_cast<std::size_t>(due);
     RenderBlock(out, len);
     out += len;
     n -= len;
@@ -228,18 +317,22 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
       SetKey(s, true);
   }
   PrepareSlots();
-  std::int32_t mix[kBlockSamples] = {};
+  // mix[i] is the word of sample i; slots 15-17 of sample i add to mix[i +
+  // 1], and mix[n] is carried to the next block.
+  std::int32_t mix[kBlockSamples + 1] = {};
+  mix[0] = late_sum_;
   const bool silent = RenderSilentBlock(n);
   if (!silent) RenderChannels(n, mix);
+  late_sum_ = mix[n];
   if (pulse) {
     for (int s = 0; s < kSlots; ++s)
       SetKey(s, KeyInput(s));
   }
-  if (silent) {
+  if (silent && mix[0] == 0) {
     std::fill(out, out + n, std::int16_t{0});
   } else {
     // In whole runs of kRun, so that the inner loop has a fixed length and
-    // vectorises (mix is zero past n).
+    // vectorises (what lies past n is not copied out).
     constexpr std::size_t kRun = 8;
     static_assert(kBlockSamples % kRun == 0);
     std::int16_t block[kBlockSamples];
@@ -262,42 +355,37 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
 // Only the slots whose inputs changed since the last block are refreshed
 // (a block is often a sample or two between register writes).
 void Ym3812::PrepareSlots() {
-  if (stale_increments_ != 0) {
-    const bool deep = regs_.DeepVibrato();
-    for (std::uint32_t m = stale_increments_; m != 0; m &= m - 1) {
-      const int s = std::countr_zero(m);
-      const int channel = ChannelOfSlot(s);
-      const unsigned fnum = regs_.FNumber(channel);
-      const int vibrato = regs_.Vibrato(s) ? VibratoOffset(fnum, vibrato_step_, deep) : 0;
-      slots_[static_cast<std::size_t>(s)].phase_inc =
-          PhaseIncrement(static_cast<unsigned>(static_cast<int>(fnum) + vibrato),
-                         regs_.Block(channel), regs_.Multiple(s));
-    }
-    stale_increments_ = 0;
+  for (std::uint32_t m = stale_increments_; m != 0; m &= m - 1) {
+    const int s = std::countr_zero(m);
+    const SlotRegisters& r = seen_[static_cast<std::size_t>(s)];
+    const unsigned fnum = r.FNumber();
+    const int vibrato = r.Vibrato() ? VibratoOffset(fnum, vibrato_step_, r.DeepVibrato()) : 0;
+    slots_[static_cast<std::size_t>(s)].phase_inc = PhaseIncrement(
+        static_cast<unsigned>(static_cast<int>(fnum) + vibrato), r.Block(), r.Multiple());
   }
-  if (stale_attenuations_ != 0) {
-    const std::uint16_t tremolo = TremoloAttenuation(tremolo_step_, regs_.DeepTremolo());
-    for (std::uint32_t m = stale_attenuations_; m != 0; m &= m - 1) {
-      const int s = std::countr_zero(m);
-      Slot& slot = slots_[static_cast<std::size_t>(s)];
-      slot.att = static_cast<std::uint16_t>(slot.att_base + (regs_.Tremolo(s) ? tremolo : 0));
-    }
-    stale_attenuations_ = 0;
+  stale_increments_ = 0;
+  for (std::uint32_t m = stale_attenuations_; m != 0; m &= m - 1) {
+    const int s = std::countr_zero(m);
+    const SlotRegisters& r = seen_[static_cast<std::size_t>(s)];
+    Slot& slot = slots_[static_cast<std::size_t>(s)];
+    const unsigned tremolo = r.Tremolo() ? TremoloAttenuation(tremolo_step_, r.DeepTremolo()) : 0;
+    slot.att = static_cast<std::uint16_t>(slot.att_base + tremolo);
   }
+  stale_attenuations_ = 0;
 }
 
 // A block in which every slot is dormant (and rhythm mode is off) adds
 // nothing to the mix: only phases, feedback histories, the envelope clock
 // and the noise move. Returns false when the block has work.
 bool Ym3812::RenderSilentBlock(std::size_t n) {
-  if (regs_.RhythmMode()) return false;
+  if (RhythmMode()) return false;
   for (const Slot& slot : slots_) {
     if (!Dormant(slot)) return false;
   }
   const std::uint32_t cymbal_before = PhaseOut(slots_[kCymbal]);
   for (int c = 0; c < kChannels; ++c) {
     RenderDormant(slots_[static_cast<std::size_t>(ModulatorOf(c))],
-                  slots_[static_cast<std::size_t>(CarrierOf(c))], regs_.Feedback(c), n);
+                  slots_[static_cast<std::size_t>(CarrierOf(c))], Feedback(c), n);
   }
   eg_clock_.AdvanceBy(n);
   noise_ = NoiseAfter(noise_, n);
@@ -308,7 +396,7 @@ bool Ym3812::RenderSilentBlock(std::size_t n) {
 void Ym3812::RenderChannels(std::size_t n, std::int32_t* mix) {
   EgBlock eg;
   eg.Fill(eg_clock_, n);
-  const bool rhythm = regs_.RhythmMode();
+  const bool rhythm = RhythmMode();
   const std::uint32_t cymbal_before = PhaseOut(slots_[kCymbal]);
   std::uint32_t noise[kBlockSamples];
   if (rhythm) {
@@ -325,9 +413,18 @@ void Ym3812::RenderChannels(std::size_t n, std::int32_t* mix) {
     Slot& mod = slots_[static_cast<std::size_t>(ModulatorOf(c))];
     Slot& car = slots_[static_cast<std::size_t>(CarrierOf(c))];
     if (Dormant(mod) && Dormant(car)) {
-      RenderDormant(mod, car, regs_.Feedback(c), n);
+      RenderDormant(mod, car, Feedback(c), n);
     } else {
-      jobs[count++] = {&mod, &car, regs_.Feedback(c), regs_.Additive(c), c == 6 && rhythm};
+      // The carrier takes its modulation, and the modulator is heard, by
+      // the connection bit each of them sees.
+      const bool bass_drum = c == 6 && rhythm;
+      jobs[count++] = {&mod,
+                       &car,
+                       Feedback(c),
+                       !seen_[static_cast<std::size_t>(CarrierOf(c))].Additive(),
+                       seen_[static_cast<std::size_t>(ModulatorOf(c))].Additive() && !bass_drum,
+                       CarrierOf(c) >= kFirstLateSlot,
+                       bass_drum};
     }
   }
   RenderTwoOpChannels(std::span<const ChannelJob>(jobs, count), eg, mix);
@@ -339,6 +436,10 @@ void Ym3812::RenderChannels(std::size_t n, std::int32_t* mix) {
   }
 }
 
+unsigned Ym3812::Feedback(int channel) const {
+  return FeedbackOf(feedback_seen_[static_cast<std::size_t>(channel)]);
+}
+
 // Keeps the cymbal's phase output of the last sample for a switch to rhythm
 // mode. Phases restart only on a block's first sample (keys change between
 // blocks), so after two or more samples it is one increment back.
@@ -348,30 +449,36 @@ void Ym3812::KeepCymbalPhase(std::size_t n, std::uint32_t before) {
   cymbal_phase_ = static_cast<std::uint16_t>(n == 1 ? before : last >> kPhaseFractionBits);
 }
 
+std::uint64_t Ym3812::Count() const {
+  return samples_ + kCountAtReset;
+}
+
 // The end of the block: timers (and CSM), tremolo and vibrato steps.
 void Ym3812::AdvanceCounters(std::size_t n) {
-  if (regs_.Timer1Started()) {
+  if (timer_seen_.Timer1Started()) {
     const Timer::Result t1 =
-        timer1_.Advance(regs_.Timer1Preset(), kSamplesPerTimer1Tick, samples_, n);
-    if (t1.overflowed && !regs_.Timer1Masked()) flags_ |= kStatusTimer1;
-    if (regs_.CsmMode() && t1.reloaded_last) csm_pulse_ = true;
+        timer1_.Advance(timer_seen_.preset1, kSamplesPerTimer1Tick, Count(), n);
+    if (t1.overflowed && !timer_seen_.Timer1Masked()) flags_ |= kStatusTimer1;
+    if (timer_seen_.CsmMode() && t1.reloaded_last) csm_pulse_ = true;
   }
-  if (regs_.Timer2Started()) {
+  if (timer_seen_.Timer2Started()) {
     const Timer::Result t2 =
-        timer2_.Advance(regs_.Timer2Preset(), kSamplesPerTimer2Tick, samples_, n);
-    if (t2.overflowed && !regs_.Timer2Masked()) flags_ |= kStatusTimer2;
+        timer2_.Advance(timer_seen_.preset2, kSamplesPerTimer2Tick, Count(), n);
+    if (t2.overflowed && !timer_seen_.Timer2Masked()) flags_ |= kStatusTimer2;
   }
 
-  const std::uint64_t end = samples_ + n;
-  if (end / kSamplesPerTremoloStep != samples_ / kSamplesPerTremoloStep) {
+  const std::uint64_t count = Count();
+  const std::uint64_t end = count + n;
+  if ((end - kTremoloLag) / kSamplesPerTremoloStep !=
+      (count - kTremoloLag) / kSamplesPerTremoloStep) {
     tremolo_step_ = static_cast<std::uint16_t>((tremolo_step_ + 1) % kTremoloSteps);
     stale_attenuations_ |= tremolo_slots_;
   }
-  if (end / kSamplesPerVibratoStep != samples_ / kSamplesPerVibratoStep) {
+  if (end / kSamplesPerVibratoStep != count / kSamplesPerVibratoStep) {
     vibrato_step_ = static_cast<std::uint8_t>((vibrato_step_ + 1) % kVibratoSteps);
     stale_increments_ = kAllSlots;
   }
-  samples_ = end;
+  samples_ += n;
 }
 
 }  // namespace chip

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "chip/envelope.h"
+#include "chip/noise.h"
+#include "chip/pending_writes.h"
 #include "chip/registers.h"
 #include "chip/slot.h"
 #include "chip/tables.h"
@@ -39,27 +41,35 @@ class Ym3812 {
 
   // Port A0 = 0 write: selects the register that the next data write reaches.
   void WriteIndex(std::uint8_t index) { index_ = index; }
-  // Port A0 = 1 write: writes the selected register.
-  void WriteData(std::uint8_t value);
-  // Both at once, for callers that do not model the bus.
-  void Write(std::uint8_t reg, std::uint8_t value) {
-    WriteIndex(reg);
-    WriteData(value);
-  }
+  // Port A0 = 1 write: writes the selected register; every slot sees it
+  // from the next sample on.
+  void WriteData(std::uint8_t value) { Write(index_, value); }
+  // Both at once, for callers that do not model the bus (VGM playback, tests).
+  void Write(std::uint8_t reg, std::uint8_t value);
+
+  // A write with its time on the bus: its data-port pulse falls on master
+  // clock `clock` (0..71) of the sample that the next Generate() call
+  // computes first. Each part of the chip then sees it in the sample in
+  // which the die's slot order brings it there (write_timing.h): from that
+  // sample to three later. A write at bus time T (in samples) is WriteAt()
+  // before sample floor(T) with clock floor(72 * (T - floor(T))).
+  void WriteAt(std::uint8_t reg, std::uint8_t value, int clock);
+  void WriteDataAt(std::uint8_t value, int clock) { WriteAt(index_, value, clock); }
+
   // Port A0 = 0 read: IRQ (bit 7), timer 1 flag (bit 6), timer 2 flag (bit 5);
   // bits 2 and 1 are always set on a YM3812.
   std::uint8_t ReadStatus() const;
 
   // Computes n output samples, 16-bit signed mono, into out. Allocates
   // nothing, takes no locks. The timers advance with the samples. The key
-  // bits are read once per sample, so writes between two calls act on the
-  // next sample as a whole.
+  // bits are read once per sample, so a key-off and a key-on that a slot
+  // sees from the same sample do nothing.
   void Generate(std::int16_t* out, std::size_t n);
 
   void SetOutput(Output output) { output_ = output; }
   Output output() const { return output_; }
 
-  // Inspection for tests and debuggers.
+  // Inspection for tests and debuggers: the value last written.
   std::uint8_t Register(std::uint8_t address) const { return regs_.raw[address]; }
   // A slot's envelope level (0 = loudest, 511 = silent); slots in the
   // chip's processing order (see kSlotOffset).
@@ -67,23 +77,44 @@ class Ym3812 {
     return slots_[static_cast<std::size_t>(slot)].env.level;
   }
   std::uint64_t SamplesGenerated() const { return samples_; }
+  // The 23-bit noise register at the start of the next sample; setting it
+  // lines the noise up with a chip whose register held that value.
+  std::uint32_t NoiseRegister() const { return noise_; }
+  void SetNoiseRegister(std::uint32_t value) { noise_ = value & kNoiseMask; }
 
  private:
-  void WriteRegister(std::uint8_t reg, std::uint8_t value);
+  // Lands the parts of pending writes that come due.
+  struct Lander {
+    Ym3812* chip;
+    void operator()(std::uint8_t reg, std::uint8_t value, std::uint32_t readers) const {
+      chip->Land(reg, value, readers);
+    }
+  };
+
+  bool Accept(std::uint8_t reg, std::uint8_t value);
+  void Land(std::uint8_t reg, std::uint8_t value, std::uint32_t readers);
+  void LandFrequency(int slot, std::uint8_t reg, std::uint8_t value);
   void WriteTimerControl(std::uint8_t value);
   void DecodeSlot(int slot);
-  void DecodeChannel(int channel);
   bool KeyInput(int slot) const;
   void SetKey(int slot, bool key);
-  void UpdateKeys();
+  bool RhythmMode() const;
+  unsigned Feedback(int channel) const;
   void RenderBlock(std::int16_t* out, std::size_t n);
   void PrepareSlots();
   bool RenderSilentBlock(std::size_t n);
   void RenderChannels(std::size_t n, std::int32_t* mix);
   void KeepCymbalPhase(std::size_t n, std::uint32_t before);
   void AdvanceCounters(std::size_t n);
+  // The count of the counters at the next sample.
+  std::uint64_t Count() const;
 
-  Registers regs_;
+  Registers regs_;                                       // as written
+  std::array<SlotRegisters, kSlots> seen_;               // as each slot sees them
+  std::array<std::uint8_t, kChannels> feedback_seen_{};  // C0h as the feedback path sees it
+  TimerRegisters timer_seen_;                            // as the timers see them
+  PendingWrites pending_;
+  std::uint64_t last_write_clock_ = 0;  // of the last WriteAt(), since reset
   std::array<Slot, kSlots> slots_;
   EgClock eg_clock_;
   Timer timer1_;
@@ -92,6 +123,7 @@ class Ym3812 {
   std::uint32_t noise_ = 0;               // the 23-bit noise LFSR
   std::uint16_t tremolo_step_ = 0;        // 0..209
   std::uint16_t cymbal_phase_ = 0;        // the cymbal's 10-bit phase output of the last sample
+  std::int32_t late_sum_ = 0;             // slots 15-17 of the last sample, for the next word
   std::uint8_t vibrato_step_ = 0;         // 0..7
   std::uint8_t flags_ = 0;                // status bits 6 and 5: timer 1 and 2 overflowed
   std::uint8_t index_ = 0;                // the register the next data write reaches

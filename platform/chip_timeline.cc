@@ -3,7 +3,7 @@
 namespace pc {
 
 std::int64_t ChipTimeline::EffectiveSample(double time) const {
-  return EffectiveSampleOfStamp(StampSample(time));
+  return EffectiveSampleOfStamp(BusTimeOf(time).sample);
 }
 
 void ChipTimeline::GenerateTo(std::int64_t end, std::int16_t* out) {
@@ -13,7 +13,7 @@ void ChipTimeline::GenerateTo(std::int64_t end, std::int16_t* out) {
 }
 
 void ChipTimeline::Write(double time, bool data, std::uint8_t value) {
-  WriteStamped(StampSample(time), data, value);
+  WriteStamped(BusTimeOf(time), data, value);
 }
 
 }  // namespace pc

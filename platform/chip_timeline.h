@@ -1,14 +1,19 @@
 // The emulated card's chip on the machine's time line: every port write
-// takes effect at the chip sample of its stamp. The real-time audio output
-// and the offline renderer both render through this, so the same writes at
-// the same stamps give the same samples.
+// reaches the chip at the time of its stamp. The real-time audio output and
+// the offline renderer both render through this, so the same writes at the
+// same stamps give the same samples.
 //
-// Sample k is computed at machine time k; a write stamped t reaches samples
-// ceil(t) onwards. Writes stamped on different samples always reach the chip
-// on different samples, also when one arrives late (after its sample was
-// computed): it then lands on the next sample to compute, and the writes
-// after it keep their distance of at least one sample. The chip reads its key
-// bits once per sample, so a key-off and the key-on after it stay a new note.
+// Sample k is computed at machine time k. A write stamped t falls on master
+// clock floor(72 * (t - floor(t))) of chip sample floor(t) (the bus sample
+// that the chip's word k is latched at the end of); it is handed to the chip
+// before that sample with its clock, and the chip's parts see it over that
+// sample and the next three, in the die's slot order: it is heard from
+// ceil(t) on. Writes stamped on different samples always reach the chip on
+// different samples, also when one arrives late (after its sample was
+// computed): it then lands on the next sample to compute, at its own clock,
+// and the writes after it keep their distance of at least one sample. The
+// chip reads its key bits once per sample, so a key-off and the key-on after
+// it stay a new note.
 #pragma once
 
 #include <cmath>
@@ -26,43 +31,61 @@ struct StampedWrite {
   bool data = false;  // the data port (else the index port)
 };
 
+// A time on the chip's bus: master clock `clock` (0..71) of chip sample
+// `sample`.
+struct ChipBusTime {
+  std::int64_t sample = 0;
+  int clock = 0;
+};
+
 class ChipTimeline {
  public:
   // The chip sample a write stamped at time (machine time, chip samples)
-  // belongs to.
+  // falls in: it reaches the chip before that sample is computed.
   static std::int64_t StampSample(double time) {
-    return static_cast<std::int64_t>(std::ceil(time));
+    return static_cast<std::int64_t>(std::floor(time));
+  }
+
+  // Where on the bus a write stamped at time falls. (A time a whole clock
+  // in, give or take the rounding of a double, is on that clock.)
+  static ChipBusTime BusTimeOf(double time) {
+    const std::int64_t sample = StampSample(time);
+    const auto clock =
+        static_cast<int>((time - static_cast<double>(sample)) * chip::kClocksPerSample + 1e-6);
+    constexpr int kLast = static_cast<int>(chip::kClocksPerSample) - 1;
+    return {sample, clock < kLast ? clock : kLast};
   }
 
   // Samples computed so far: the next one to compute has this index.
   std::int64_t Position() const { return position_; }
 
-  // The sample a write stamped at time will take effect from, given the
-  // writes so far.
+  // The sample before which a write stamped at time reaches the chip, given
+  // the writes so far.
   std::int64_t EffectiveSample(double time) const;
 
   // Computes samples Position() .. end - 1 into out (room for end -
   // Position()); nothing when end <= Position().
   void GenerateTo(std::int64_t end, std::int16_t* out);
 
-  // Applies a port write at Position(); the caller has generated up to its
-  // EffectiveSample first.
+  // Hands a port write to the chip before Position(), at its clock; the
+  // caller has generated up to its EffectiveSample first.
   void Write(double time, bool data, std::uint8_t value);
 
   // Computes samples Position() .. end - 1 into out, applying on the way
   // every write of `writes` (oldest first: Peek() gives a StampedWrite* or
-  // nullptr, Pop() takes it) that takes effect before end; later ones stay.
+  // nullptr, Pop() takes it) that reaches the chip before end; later ones
+  // stay.
   // The one loop through which the audio callback and the offline renderer
   // both render.
   template <class WriteSource>
   void RenderUntil(std::int64_t end, WriteSource& writes, std::int16_t* out) {
     const std::int64_t first = position_;
     while (const StampedWrite* w = writes.Peek()) {
-      const std::int64_t stamp = StampSample(w->time);
-      const std::int64_t at = EffectiveSampleOfStamp(stamp);
+      const ChipBusTime bus = BusTimeOf(w->time);
+      const std::int64_t at = EffectiveSampleOfStamp(bus.sample);
       if (at >= end) break;
       GenerateTo(at, out + (position_ - first));
-      WriteStamped(stamp, w->data, w->value);
+      WriteStamped(bus, w->data, w->value);
       writes.Pop();
     }
     GenerateTo(end, out + (position_ - first));
@@ -73,19 +96,19 @@ class ChipTimeline {
   const chip::Ym3812& Chip() const { return chip_; }
 
  private:
-  // EffectiveSample() and Write() for a write whose stamp sample is known
-  // (the loop above computes it once per write).
+  // EffectiveSample() and Write() for a write whose bus time is known (the
+  // loop above computes it once per write).
   std::int64_t EffectiveSampleOfStamp(std::int64_t stamp) const {
     std::int64_t at = stamp > position_ ? stamp : position_;
     if (stamp > last_stamp_sample_ && at <= last_applied_at_) at = last_applied_at_ + 1;
     return at;
   }
-  void WriteStamped(std::int64_t stamp, bool data, std::uint8_t value) {
-    if (stamp < position_) ++late_writes_;
-    if (stamp > last_stamp_sample_) last_stamp_sample_ = stamp;
+  void WriteStamped(ChipBusTime bus, bool data, std::uint8_t value) {
+    if (bus.sample < position_) ++late_writes_;
+    if (bus.sample > last_stamp_sample_) last_stamp_sample_ = bus.sample;
     last_applied_at_ = position_;
     if (data) {
-      chip_.WriteData(value);
+      chip_.WriteDataAt(value, bus.clock);
     } else {
       chip_.WriteIndex(value);
     }

@@ -30,6 +30,11 @@ void Run(benchmark::State& state, const bench::Stream& stream, double skip_secon
 void BusyMelodic(benchmark::State& state) {
   Run(state, bench::BusyMelodic(20.0), 0);
 }
+// The same with each write at its master clock, as the program's writes
+// reach the chip.
+void BusyMelodicAtClocks(benchmark::State& state) {
+  Run(state, bench::AtClocks(bench::BusyMelodic(20.0)), 0);
+}
 void Rhythm(benchmark::State& state) {
   Run(state, bench::Rhythm(20.0), 0);
 }
@@ -41,5 +46,6 @@ void Idle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BusyMelodic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BusyMelodicAtClocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rhythm)->Unit(benchmark::kMillisecond);
 BENCHMARK(Idle)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Plays one benchmark stream once, for counting the chip's instructions per
 // sample; only the measured part is collected:
 //   valgrind --tool=callgrind --toggle-collect='bench::Measured*'
-//            build/release/bench/chip/chip_cost busy|rhythm|idle
+//            build/release/bench/chip/chip_cost busy|busy-at|rhythm|idle
+// (busy-at: the busy stream with each write at its master clock)
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(which, "idle") == 0) {
     // Keys off at 1 s; measured from 5 s, when everything has released.
     bench::SplitAt(bench::Idle(25.0), 5.0, head, tail);
+  } else if (std::strcmp(which, "busy-at") == 0) {
+    tail = bench::AtClocks(bench::BusyMelodic(20.0));
   } else if (std::strcmp(which, "rhythm") == 0) {
     tail = bench::Rhythm(20.0);
   } else {

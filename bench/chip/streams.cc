@@ -120,7 +120,7 @@ void SplitAt(const Stream& stream, double seconds, Stream& head, Stream& tail) {
     if (w.sample < at) {
       head.writes.push_back(w);
     } else {
-      tail.writes.push_back({w.sample - at, w.reg, w.value});
+      tail.writes.push_back({w.sample - at, w.reg, w.value, w.clock});
     }
   }
 }
@@ -134,9 +134,20 @@ void Play(const Stream& stream, chip::Ym3812& chip, std::vector<std::int16_t>& o
       chip.Generate(out.data() + pos, w.sample - pos);
       pos = w.sample;
     }
-    chip.Write(w.reg, w.value);
+    if (w.clock < 0) {
+      chip.Write(w.reg, w.value);
+    } else {
+      chip.WriteAt(w.reg, w.value, w.clock);
+    }
   }
   chip.Generate(out.data() + pos, stream.samples - pos);
+}
+
+Stream AtClocks(const Stream& stream) {
+  Stream at = stream;
+  for (std::size_t i = 0; i < at.writes.size(); ++i)
+    at.writes[i].clock = static_cast<int>(i * 29 % chip::kClocksPerSample);
+  return at;
 }
 
 }  // namespace bench

@@ -13,6 +13,7 @@ struct TimedWrite {
   std::uint64_t sample;
   std::uint8_t reg;
   std::uint8_t value;
+  int clock = -1;  // the master clock in the sample (WriteAt()), or -1: Write()
 };
 
 struct Stream {
@@ -28,6 +29,10 @@ Stream BusyMelodic(double seconds);
 Stream Rhythm(double seconds);
 // A busy second, every key released, then silence for the rest.
 Stream Idle(double seconds);
+
+// The stream with each write at a master clock of its sample, spread as a
+// program's writes fall (reaching their slots over up to four samples).
+Stream AtClocks(const Stream& stream);
 
 // The part of a stream before and after `seconds`, the latter re-timed to
 // start at 0.

@@ -492,8 +492,11 @@ void Tremolo() {
     const std::vector<int> am = chip_test::Attenuations(rig, p, 2 * 13440);  // from sample 640
     EXPECT_EQ(*std::max_element(am.begin(), am.end()), c.depth);
     EXPECT_EQ(*std::min_element(am.begin(), am.end()), 0);
+    // The chip's counters count the die's passes, one short of the sample
+    // number, and a new tremolo level is used a pass after its step: so it
+    // changes at samples 64n + 2 (recording C).
     for (std::size_t i = 1; i < am.size(); ++i) {
-      ASSERT_TRUE(am[i] == am[i - 1] || (640 + i) % 64 == 0) << "changes only every 64 samples";
+      ASSERT_TRUE(am[i] == am[i - 1] || (640 + i) % 64 == 2) << "changes only every 64 samples";
     }
     for (std::size_t i = 0; i < 13440; ++i)
       ASSERT_EQ(am[i], am[i + 13440]) << "period 13440";
@@ -589,7 +592,10 @@ void CsmKeysEveryOperator() {
   }
   ASSERT_EQ(onsets.size(), 5u) << testing::PrintToString(onsets);
   EXPECT_EQ(onsets[0], 1u) << "starting the timer is a reload too";
-  for (std::size_t k = 1; k < onsets.size(); ++k)
+  // The prescaler runs free, so the first period is up to a tick short:
+  // counting the die's passes, it ticks first at the end of sample 0.
+  EXPECT_EQ(onsets[1] - onsets[0], 512u - 3);
+  for (std::size_t k = 2; k < onsets.size(); ++k)
     EXPECT_EQ(onsets[k] - onsets[k - 1], 512u);
   for (std::size_t at : onsets) {
     // The sample after the pulse leaves the attack (at 0 dB) and releases.
@@ -638,8 +644,12 @@ void BassDrumAndTom() {
     ChipRig rig = RhythmRig();
     rig.Write(0xBD, static_cast<std::uint8_t>(0x20 | drum));
     const Samples x = rig.Render(3000);
-    for (std::size_t n = 1; n < x.size(); ++n) {
-      ASSERT_EQ(x[n], 2 * FormulaOutput(0, static_cast<int>(n), 0))
+    // The bass drum's carrier (slot 15) is heard in the next sample's word;
+    // the tom-tom (slot 14) in its own.
+    const std::size_t late = drum == 0x10 ? 1 : 0;
+    EXPECT_EQ(x[late], 0);
+    for (std::size_t n = 1 + late; n < x.size(); ++n) {
+      ASSERT_EQ(x[n], 2 * FormulaOutput(0, static_cast<int>(n - late), 0))
           << "drum " << int{drum} << " sample " << n;
     }
     EXPECT_EQ(Max(x), 8168);
@@ -685,8 +695,11 @@ void NoisyInstrumentPhases() {
     ChipRig rig = RhythmRig();
     rig.Write(0xBD, static_cast<std::uint8_t>(0x20 | drum));
     const std::size_t n = 20000;
-    const Samples x = rig.Render(n);
+    const Samples x = rig.Render(n + 1);
     const std::vector<int> noise = NoiseBits(drum == kHiHat ? 13 : 16, n);
+    // The snare and the cymbal (slots 16 and 17) are heard in the next
+    // sample's word.
+    const std::size_t late = drum == kHiHat ? 0 : 1;
     std::set<int> used;
     for (std::size_t k = 1; k < n; ++k) {
       const int h = PhaseAt(inc_h, k);
@@ -702,7 +715,8 @@ void NoisyInstrumentPhases() {
         phase = RhythmBit(h, PhaseAt(inc_t, k)) << 9 | 0x100;
       }
       used.insert(phase);
-      ASSERT_EQ(x[k], 2 * FormulaOutput(0, phase, 0)) << "drum " << int{drum} << " sample " << k;
+      ASSERT_EQ(x[k + late], 2 * FormulaOutput(0, phase, 0))
+          << "drum " << int{drum} << " sample " << k;
     }
     const std::set<int> expected = drum == kSnare   ? std::set<int>{0x000, 0x100, 0x200, 0x300}
                                    : drum == kHiHat ? std::set<int>{0x034, 0x0D0, 0x234, 0x2D0}

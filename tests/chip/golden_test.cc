@@ -1,7 +1,12 @@
 // Golden renders: the exact samples of the reference streams, the benchmark
 // streams and the test songs, in both output modes, pinned as a hash and a
-// sample count. The constants were recorded from the chip as it stood before
-// any work on its speed; a change to the sample loops must keep every one.
+// sample count. The constants were first recorded from the chip as it stood
+// before any work on its speed, and recorded once more, deliberately, when
+// the chip took the die's timing inside a sample (writes reaching each slot
+// in the die's slot order, the counters counting the die's passes, slots
+// 15-17 heard in the next word, the key-on sample heard at its old level),
+// which recording C of tests/chip/die/ pins sample for sample. A change to
+// the sample loops must keep every one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,9 +62,11 @@ Samples RenderStream(const bench::Stream& stream, Output output) {
   return out;
 }
 
-// The test song as the determinism test plays it: writes at their samples,
+// The test song as the determinism test plays it: writes at their samples
+// (with at_clocks, by WriteAt() at clocks that vary from write to write),
 // at most `chunk` samples per call.
-Samples RenderSong(std::uint64_t samples, std::uint32_t seed, std::size_t chunk, Output output) {
+Samples RenderSong(std::uint64_t samples, std::uint32_t seed, std::size_t chunk, Output output,
+                   bool at_clocks = false) {
   const std::vector<chip_test::SongWrite> song = chip_test::TestSong(samples, seed);
   chip::Ym3812 chip;
   chip.SetOutput(output);
@@ -68,7 +75,11 @@ Samples RenderSong(std::uint64_t samples, std::uint32_t seed, std::size_t chunk,
   std::uint64_t at = 0;
   while (at < samples) {
     while (next < song.size() && song[next].sample == at) {
-      chip.Write(song[next].reg, song[next].value);
+      if (at_clocks) {
+        chip.WriteAt(song[next].reg, song[next].value, static_cast<int>(next * 29 % 72));
+      } else {
+        chip.Write(song[next].reg, song[next].value);
+      }
       ++next;
     }
     std::uint64_t stop = samples;
@@ -87,13 +98,13 @@ struct VgmGolden {
 };
 
 const VgmGolden kVgm[] = {
-    {"attack_decay", {59659, 0x24F5E05E0F9CB131u}, {59659, 0x1F5C52252631DC4Du}},
-    {"bassdrum_tom", {57173, 0x9784E67CC823AC4Eu}, {57173, 0xFB7AB459408919C2u}},
-    {"fm", {58664, 0x8991EE4307B14BC8u}, {58664, 0xFA5AA7F329AFA32Du}},
-    {"levels", {52201, 0x557BE8EC44CCE467u}, {52201, 0x8F59F7D4B7C67F1Au}},
-    {"pitch", {54687, 0xD8AF368B3A9D399Fu}, {54687, 0xA1314DE8487DF157u}},
-    {"tremolo", {57173, 0x95694E4BE2E09403u}, {57173, 0x5A5D20DE4CAAA04Cu}},
-    {"waves", {59659, 0x53CABC876F89DF1Cu}, {59659, 0x731D4EBB164146E7u}},
+    {"attack_decay", {59659, 0xC089CF477BADA8E3u}, {59659, 0xB1C114D871631790u}},
+    {"bassdrum_tom", {57173, 0x91C74AB256989C10u}, {57173, 0x8A4B3D80DBED80F2u}},
+    {"fm", {58664, 0xF14808DC3288616Eu}, {58664, 0x6FF3A2BC4FC26061u}},
+    {"levels", {52201, 0x6C9053A9AB57664Fu}, {52201, 0xC68B9B48A87D81C2u}},
+    {"pitch", {54687, 0xEC5C4F66594F3590u}, {54687, 0x5C5E7903BCDCE890u}},
+    {"tremolo", {57173, 0xBE2472A533A0AAE6u}, {57173, 0x6EB308CCFA7D919Eu}},
+    {"waves", {59659, 0xF1BCC8DB705F1A30u}, {59659, 0x4FB96B635B104B91u}},
 };
 
 TEST(Golden, ReferenceStreams) {
@@ -113,10 +124,10 @@ TEST(Golden, BenchmarkStreams) {
   } streams[] = {
       {"busy",
        bench::BusyMelodic(20.0),
-       {994318, 0xFB893EA10BF88DEBu},
-       {994318, 0x792640DB531A43B1u}},
-      {"rhythm", bench::Rhythm(20.0), {994318, 0xFC743491F985B64Cu}, {994318, 0x41C185D055351EA7u}},
-      {"idle", bench::Idle(25.0), {1242897, 0xFCEB7AD4E6620E7Cu}, {1242897, 0x7C79EC23DEFB2AA1u}},
+       {994318, 0x722C3AAA1D7D8C08u},
+       {994318, 0x88FA0F1586DAEFB0u}},
+      {"rhythm", bench::Rhythm(20.0), {994318, 0xCA9A7180B16A14C8u}, {994318, 0x484CB41C32ABAC0Eu}},
+      {"idle", bench::Idle(25.0), {1242897, 0x65C946E6761249B5u}, {1242897, 0xBD3954FC4A131CD8u}},
   };
   for (const auto& s : streams) {
     ExpectGolden(std::string(s.name) + " dac", RenderStream(s.stream, Output::kDac), s.dac);
@@ -131,20 +142,23 @@ TEST(Golden, TestSongs) {
   const struct {
     std::uint32_t seed;
     std::size_t chunk;
+    bool at_clocks;
     Golden dac;
     Golden linear;
   } songs[] = {
-      {1, 1 << 20, {400000, 0x73AF12F52A8CB003u}, {400000, 0xF72D227AE6495318u}},
-      {2, 1 << 20, {400000, 0xABE0621E26CD5646u}, {400000, 0xCF56B0D363C4BB36u}},
-      {3, 37, {400000, 0x0106524568543668u}, {400000, 0x6F5BB8C4CFA6A73Bu}},
-      {7, 1, {400000, 0x390878F8657469DCu}, {400000, 0x51BD1D2209E143F7u}},
+      {1, 1 << 20, false, {400000, 0x0BAF451D62DC2CFDu}, {400000, 0x9234D3220B97C02Au}},
+      {2, 1 << 20, false, {400000, 0x341F3E49813DB309u}, {400000, 0xF2C56E86DD7D5EACu}},
+      {3, 37, false, {400000, 0xF531410438941F59u}, {400000, 0xF30D02DCE4D91700u}},
+      {7, 1, false, {400000, 0xE97CD8B645257B31u}, {400000, 0x2CF1473115C8926Du}},
+      {2, 37, true, {400000, 0x3EAAEB24FC2287CEu}, {400000, 0x2AE59AB0A6974ED5u}},
   };
   constexpr std::uint64_t kSamples = 400'000;
   for (const auto& s : songs) {
-    const std::string name = "song " + std::to_string(s.seed);
-    ExpectGolden(name + " dac", RenderSong(kSamples, s.seed, s.chunk, Output::kDac), s.dac);
-    ExpectGolden(name + " linear", RenderSong(kSamples, s.seed, s.chunk, Output::kLinear),
-                 s.linear);
+    const std::string name = "song " + std::to_string(s.seed) + (s.at_clocks ? " at clocks" : "");
+    ExpectGolden(name + " dac", RenderSong(kSamples, s.seed, s.chunk, Output::kDac, s.at_clocks),
+                 s.dac);
+    ExpectGolden(name + " linear",
+                 RenderSong(kSamples, s.seed, s.chunk, Output::kLinear, s.at_clocks), s.linear);
   }
 }
 

@@ -4,9 +4,12 @@
 // the YM3812). Our render, aligned within a few samples and gain-fitted,
 // must agree with the nearer of the two at least as closely as they agree
 // with each other. Where A and B differ, the die's behaviour is A's, and
-// there we hold to A.
+// there we hold to A. Where both differ from the die (recording C,
+// die/README.md), the die wins: our counters count its passes, a sample
+// behind theirs; a new tremolo level is used a pass late; the carriers of
+// channels 6-8 are heard a sample late. The fits absorb these; the exact
+// comparison below says where they show.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/reference_streams.h"
+#include "signal_fit.h"
 
 namespace {
 
@@ -22,55 +26,12 @@ constexpr double kFs = chip::kSampleRateHz;
 
 using qm_test::ReferenceDir;
 
-Samples ReadWav(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) {
-    ADD_FAILURE() << "cannot open " << path;
-    return {};
-  }
-  Samples samples(static_cast<std::size_t>(info.frames));
-  sf_read_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
-}
-
+using chip_testing::Fit;
+using chip_testing::ReadWav;
 using qm_test::RenderReference;
 
-struct Fit {
-  int offset = 0;  // ours[i + offset] lines up with ref[i]
-  double gain = 1;
-  double snr_db = -1e9;
-};
-
-// SNR over ref[from, to) of ours shifted by offset and scaled by a gain
-// fitted by least squares.
-Fit FitAt(const Samples& ref, const Samples& ours, int offset, std::size_t from, std::size_t to) {
-  double xy = 0, xx = 0, yy = 0;
-  const auto at = [&](std::size_t i) {
-    const long j = static_cast<long>(i) + offset;
-    return j >= 0 && j < static_cast<long>(ours.size()) ? double(ours[static_cast<std::size_t>(j)])
-                                                        : 0.0;
-  };
-  for (std::size_t i = from; i < to; ++i) {
-    xy += at(i) * ref[i];
-    xx += at(i) * at(i);
-    yy += double(ref[i]) * ref[i];
-  }
-  const double gain = xx > 0 ? xy / xx : 0;
-  double err = 0;
-  for (std::size_t i = from; i < to; ++i)
-    err += (ref[i] - gain * at(i)) * (ref[i] - gain * at(i));
-  return {offset, gain, 10 * std::log10((yy + 1e-9) / (err + 1e-9))};
-}
-
 Fit BestFit(const Samples& ref, const Samples& ours, std::size_t from, std::size_t to) {
-  Fit best;
-  for (int offset = -4; offset <= 4; ++offset) {
-    const Fit f = FitAt(ref, ours, offset, from, to);
-    if (f.snr_db > best.snr_db) best = f;
-  }
-  return best;
+  return chip_testing::BestFit(ref, ours, from, to, 4);
 }
 
 // The lowest SNR of the 4096-sample windows that hold at least 1 % of the
@@ -179,16 +140,33 @@ TEST(ReferenceDisagreements, FollowTheDie) {
 }
 
 // Without the DAC's rounding our sum is A's, sample for sample, for the
-// streams on channels 0..5 (A adds -1 for silent operators, the die 0).
+// streams on channels 0..5 (A adds -1 for silent operators, the die 0),
+// once our counters stand at each write where A's do: ours count the die's
+// passes, one short of A's count at each sample (die/README.md).
 TEST(ReferenceExactSum, MatchesAForMelodicStreams) {
   for (const char* stream : {"pitch", "waves", "levels", "tremolo"}) {
-    const Samples ours = RenderReference(stream, chip::Ym3812::Output::kLinear);
+    const Samples ours =
+        qm_test::RenderReferenceCountingFromZero(stream, chip::Ym3812::Output::kLinear);
     const Samples ref_a = ReadWav(ReferenceDir() + stream + ".a.wav");
     ASSERT_EQ(ours.size(), ref_a.size());
+    const bool tremolo = std::string(stream) == "tremolo";
     int worst = 0;
-    for (std::size_t i = 0; i < ours.size(); ++i)
-      worst = std::max(worst, std::abs(ours[i] - ref_a[i]));
+    std::size_t tremolo_steps = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      const int diff = std::abs(ours[i] - ref_a[i]);
+      // Where the tremolo steps (every 64 samples), A uses the new level at
+      // once and the die a pass later (recording C): there only, ours has
+      // the level before.
+      if (diff > 1 && i % 64 == 0 && tremolo) {
+        ++tremolo_steps;
+        continue;
+      }
+      worst = std::max(worst, diff);
+    }
     EXPECT_LE(worst, 1) << stream;
+    if (tremolo) {
+      EXPECT_GT(tremolo_steps, 20u);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "render/vgm_file.h"
@@ -20,6 +21,25 @@ std::vector<std::int16_t> RenderReference(const std::string& name, chip::Ym3812:
   render::VgmRenderer renderer(log, output);
   std::vector<std::int16_t> out(renderer.TotalSamples());
   EXPECT_EQ(renderer.Render(out), out.size());
+  return out;
+}
+
+std::vector<std::int16_t> RenderReferenceCountingFromZero(const std::string& name,
+                                                          chip::Ym3812::Output output) {
+  const render::VgmLog log = render::ReadVgm(render::ReadWholeFile(ReferenceDir() + name + ".vgm"));
+  chip::Ym3812 chip;
+  chip.SetOutput(output);
+  const std::uint64_t total = render::ChipSampleAt(log.total_samples, log.clock_hz);
+  std::vector<std::int16_t> out(total + 1);
+  std::uint64_t at = 0;
+  for (const render::VgmWrite& w : log.writes) {
+    const std::uint64_t before = std::min(render::ChipSampleAt(w.time, log.clock_hz) + 1, total);
+    chip.Generate(out.data() + at, before - at);
+    at = before;
+    chip.Write(w.reg, w.value);
+  }
+  chip.Generate(out.data() + at, out.size() - at);
+  out.erase(out.begin());
   return out;
 }
 

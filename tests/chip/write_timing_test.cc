@@ -1,0 +1,229 @@
+// When a write with its time on the bus reaches each part of the chip: the
+// die's slot order (facts sheet, section 13), as the output shows it. Each
+// case writes at every master clock of a sample and finds the first sample
+// in which the chip differs from a copy that did not get the write.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "chip_rig.h"
+
+namespace {
+
+using chip_test::ChipRig;
+
+constexpr int kClocks = 72;
+constexpr int kSlots = 18;
+
+// Register offset and channel of slot i (the die's processing order).
+constexpr std::uint8_t kOffset[kSlots] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x08, 0x09, 0x0A,
+                                          0x0B, 0x0C, 0x0D, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15};
+int ChannelOf(int slot) {
+  return 3 * (slot / 6) + slot % 3;
+}
+int ModulatorOf(int channel) {
+  return 6 * (channel / 3) + channel % 3;
+}
+int CarrierOf(int channel) {
+  return ModulatorOf(channel) + 3;
+}
+// Slots 15-17 are heard in the next sample's word.
+int Late(int slot) {
+  return slot >= 15 ? 1 : 0;
+}
+
+// The facts sheet's table for a data pulse at clock p of bus sample s, as
+// the first of the chip's samples (counted from s; the chip's sample s + 1
+// is pass s) in which the reader uses the new value.
+//
+// An operator register of slot i lands in pass s when p <= 5 + 4i (slot 17:
+// always, and already in pass s - 1 when p <= 1), else in pass s + 1, and
+// its slot uses it from the pass after.
+int OperatorUse(int slot, int p) {
+  int landing = p <= 5 + 4 * slot ? 0 : 1;
+  if (slot == 17) landing = p <= 1 ? -1 : 0;
+  return landing + 2;
+}
+// A channel register of channel c lands in pass s when p <= 5 + 4c, else in
+// pass s + 1; the carrier uses it there, and so do the modulators but those
+// of channels 0-2, which use it a pass later. The feedback is used a pass
+// later on channels 0-5.
+int ChannelUse(int channel, bool modulator, int p) {
+  const int landing = p <= 5 + 4 * channel ? 0 : 1;
+  return landing + 1 + (modulator && channel < 3 ? 1 : 0);
+}
+int FeedbackUse(int channel, int p) {
+  const int landing = p <= 5 + 4 * channel ? 0 : 1;
+  return landing + 1 + (channel < 6 ? 1 : 0);
+}
+// A global register is used by every step at least 7 clocks after the
+// pulse; slot i steps at bus clock 72m + 16 + 4i in pass m.
+int GlobalUse(int slot, int p) {
+  int pass = -1;
+  while (kClocks * pass + 16 + 4 * slot < p + 7)
+    ++pass;
+  return pass + 1;
+}
+
+// The first of the next samples in which the chip differs from a copy of
+// it that does not get write(chip); -1 if none does.
+int FirstEffect(const ChipRig& warm, const std::function<void(chip::Ym3812&)>& write) {
+  ChipRig with = warm;
+  ChipRig without = warm;
+  write(with.chip);
+  const auto a = with.Render(8);
+  const auto b = without.Render(8);
+  for (int i = 0; i < 8; ++i) {
+    if (a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)]) return i;
+  }
+  return -1;
+}
+
+// A full-level sine on operator offset op.
+void Sine(ChipRig& rig, std::uint8_t op) {
+  rig.Write(static_cast<std::uint8_t>(0x20 + op), 0x21);
+  rig.Write(static_cast<std::uint8_t>(0x40 + op), 0x00);
+  rig.Write(static_cast<std::uint8_t>(0x60 + op), 0xF0);
+  rig.Write(static_cast<std::uint8_t>(0x80 + op), 0x0F);
+  rig.Write(static_cast<std::uint8_t>(0xE0 + op), 0x00);
+}
+
+// Channel c additive, both operators full-level sines; keyed on at
+// fnum/block unless fnum is 0 (then only set up).
+ChipRig Channel(int c, unsigned fnum) {
+  ChipRig rig;
+  rig.Write(0x01, 0x20);
+  rig.Write(static_cast<std::uint8_t>(0xC0 + c), 0x01);
+  Sine(rig, kOffset[ModulatorOf(c)]);
+  Sine(rig, kOffset[CarrierOf(c)]);
+  if (fnum != 0) rig.KeyOn(c, fnum, 4);
+  return rig;
+}
+
+TEST(WriteTiming, AnOperatorRegisterReachesItsSlotInItsPass) {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    ChipRig rig = Channel(ChannelOf(slot), 0x155);
+    rig.Render(300);
+    const auto tl = static_cast<std::uint8_t>(0x40 + kOffset[slot]);
+    for (int p = 0; p < kClocks; ++p) {
+      EXPECT_EQ(FirstEffect(rig, [&](chip::Ym3812& c) { c.WriteAt(tl, 0x0A, p); }),
+                OperatorUse(slot, p) + Late(slot))
+          << "slot " << slot << " clock " << p;
+    }
+  }
+}
+
+// Silences slot: at attack rate 0 it never leaves full attenuation, where
+// the half-sine gives exactly 0.
+void Silence(ChipRig& rig, int slot) {
+  rig.Write(static_cast<std::uint8_t>(0x40 + kOffset[slot]), 0x3F);
+  rig.Write(static_cast<std::uint8_t>(0x60 + kOffset[slot]), 0x00);
+  rig.Write(static_cast<std::uint8_t>(0xE0 + kOffset[slot]), 0x01);
+}
+
+// Key-on of a channel whose F-number is 0: its phases stay at 0, where the
+// key-on sample (heard at the old level) gives 0, so the first sample that
+// differs is the first heard. Only one operator is audible at a time.
+TEST(WriteTiming, AKeyOnReachesTheModulatorsOfChannels0To2APassAfterTheirCarriers) {
+  for (int c = 0; c < 9; ++c) {
+    for (bool modulator : {false, true}) {
+      ChipRig rig = Channel(c, 0);
+      Silence(rig, modulator ? CarrierOf(c) : ModulatorOf(c));
+      rig.Render(100);
+      const int heard = modulator ? ModulatorOf(c) : CarrierOf(c);
+      for (int p = 0; p < kClocks; ++p) {
+        EXPECT_EQ(FirstEffect(rig,
+                              [&](chip::Ym3812& chip) {
+                                chip.WriteAt(static_cast<std::uint8_t>(0xB0 + c), 0x30, p);
+                              }),
+                  ChannelUse(c, modulator, p) + 1 + Late(heard))
+            << "channel " << c << (modulator ? " modulator" : " carrier") << " clock " << p;
+      }
+    }
+  }
+}
+
+// The facts sheet's example: channel 4 keyed at T = s + p / 72 is heard from
+// sample s + 2 when p <= 21, from s + 3 when p >= 22.
+TEST(WriteTiming, Channel4IsHeardFromTheSampleTheFactsSheetGives) {
+  ChipRig rig = Channel(4, 0);
+  rig.Render(50);
+  for (int p = 0; p < kClocks; ++p) {
+    EXPECT_EQ(FirstEffect(rig, [&](chip::Ym3812& c) { c.WriteAt(0xB4, 0x30, p); }), p <= 21 ? 2 : 3)
+        << "clock " << p;
+  }
+}
+
+TEST(WriteTiming, FeedbackIsReadThreeStepsBeforeTheModulator) {
+  for (int c : {0, 2, 3, 5, 6, 8}) {
+    ChipRig rig = Channel(c, 0x155);
+    rig.Render(300);
+    for (int p = 0; p < kClocks; ++p) {
+      EXPECT_EQ(FirstEffect(rig,
+                            [&](chip::Ym3812& chip) {
+                              chip.WriteAt(static_cast<std::uint8_t>(0xC0 + c), 0x0F, p);  // FB 7
+                            }),
+                FeedbackUse(c, p))
+          << "channel " << c << " clock " << p;
+    }
+  }
+}
+
+// BDh's tremolo depth on one slot with tremolo on, at a tremolo level
+// where the two depths differ.
+TEST(WriteTiming, AGlobalRegisterReachesEveryStepSevenClocksAfterThePulse) {
+  for (int slot : {0, 5, 9, 12, 13, 14, 15, 16, 17}) {
+    ChipRig rig = Channel(ChannelOf(slot), 0);
+    rig.Write(static_cast<std::uint8_t>(0x20 + kOffset[slot]), 0xA1);  // AM
+    rig.KeyOn(ChannelOf(slot), 0x155, 4);
+    rig.Render(1500);
+    for (int p = 0; p < kClocks; ++p) {
+      EXPECT_EQ(FirstEffect(rig, [&](chip::Ym3812& c) { c.WriteAt(0xBD, 0x80, p); }),
+                GlobalUse(slot, p) + Late(slot))
+          << "slot " << slot << " clock " << p;
+    }
+  }
+}
+
+// The drums' key bits (BDh) reach slots 12-17 by the same rule. At F-number
+// 0 every drum's phase is in the sine's first half, where the key-on sample
+// gives 0.
+TEST(WriteTiming, TheDrumsKeyBitsReachEachDrumAtItsStep) {
+  const struct {
+    std::uint8_t bit;
+    int slot;  // the slot heard
+  } drums[] = {{0x10, 15}, {0x01, 13}, {0x08, 16}, {0x04, 14}, {0x02, 17}};
+  for (const auto& d : drums) {
+    ChipRig rig;
+    rig.Write(0x01, 0x20);
+    for (int s = 12; s < kSlots; ++s)
+      Sine(rig, kOffset[s]);
+    rig.Write(0xC6, 0x01);
+    rig.Write(0xBD, 0x20);
+    rig.Render(100);
+    for (int p = 0; p < kClocks; ++p) {
+      EXPECT_EQ(FirstEffect(rig,
+                            [&](chip::Ym3812& c) {
+                              c.WriteAt(0xBD, static_cast<std::uint8_t>(0x20 | d.bit), p);
+                            }),
+                GlobalUse(d.slot, p) + 1 + Late(d.slot))
+          << "drum " << int{d.bit} << " clock " << p;
+    }
+  }
+}
+
+// The output word holds slots 0-14 of its pass and slots 15-17 of the pass
+// before: the carriers of channels 6-8 are heard a sample after the others.
+TEST(WriteTiming, TheCarriersOfChannels6To8AreHeardInTheNextWord) {
+  for (int c = 0; c < 9; ++c) {
+    ChipRig rig = Channel(c, 0);
+    Silence(rig, ModulatorOf(c));
+    // Write(): every slot sees it from the next sample on.
+    const int first = FirstEffect(
+        rig, [&](chip::Ym3812& chip) { chip.Write(static_cast<std::uint8_t>(0xB0 + c), 0x30); });
+    EXPECT_EQ(first, c >= 6 ? 2 : 1) << "channel " << c;
+  }
+}
+
+}  // namespace
