@@ -59,17 +59,9 @@ class ChipTimeline {
   // Samples computed so far: the next one to compute has this index.
   std::int64_t Position() const { return position_; }
 
-  // The sample before which a write stamped at time reaches the chip, given
-  // the writes so far.
-  std::int64_t EffectiveSample(double time) const;
-
   // Computes samples Position() .. end - 1 into out (room for end -
   // Position()); nothing when end <= Position().
   void GenerateTo(std::int64_t end, std::int16_t* out);
-
-  // Hands a port write to the chip before Position(), at its clock; the
-  // caller has generated up to its EffectiveSample first.
-  void Write(double time, bool data, std::uint8_t value);
 
   // Computes samples Position() .. end - 1 into out, applying on the way
   // every write of `writes` (oldest first: Peek() gives a StampedWrite* or
@@ -96,8 +88,9 @@ class ChipTimeline {
   const chip::Ym3812& Chip() const { return chip_; }
 
  private:
-  // EffectiveSample() and Write() for a write whose bus time is known (the
-  // loop above computes it once per write).
+  // The sample before which a write of bus sample `stamp` reaches the chip,
+  // given the writes so far: never before the present, and a sample after
+  // the write before it when that was stamped on an earlier sample.
   std::int64_t EffectiveSampleOfStamp(std::int64_t stamp) const {
     std::int64_t at = stamp > position_ ? stamp : position_;
     if (stamp > last_stamp_sample_ && at <= last_applied_at_) at = last_applied_at_ + 1;

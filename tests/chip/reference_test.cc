@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/reference_streams.h"
 #include "signal_fit.h"
+#include "tests/support/reference_streams.h"
 
 namespace {
 

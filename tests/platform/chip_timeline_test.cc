@@ -138,13 +138,14 @@ TEST(ChipTimeline, WritesOnDifferentSamplesReachTheChipOnDifferentSamples) {
   // Three writes in three samples, all late: they stay a sample apart.
   WriteList late;
   late.writes = {{50.5, 0xB0, false}, {51.2, 0x32, true}, {52.2, 0x12, true}};
-  for (const pc::StampedWrite& w : late.writes) {
-    const std::int64_t at = timeline.EffectiveSample(w.time);
-    std::vector<std::int16_t> out(static_cast<std::size_t>(at - timeline.Position()));
-    timeline.GenerateTo(at, out.data());
-    timeline.Write(w.time, w.data, w.value);
+  std::int16_t out[1];
+  for (std::size_t applied = 1; applied <= 3; ++applied) {
+    // Each reaches the chip one sample after the one before: 60, 61, 62.
+    const std::int64_t end = timeline.Position() + 1;
+    timeline.RenderUntil(end, late, out);
+    EXPECT_EQ(late.next, applied) << "by sample " << end;
   }
-  EXPECT_EQ(timeline.Position(), 62);
+  EXPECT_EQ(timeline.Position(), 63);
   EXPECT_EQ(timeline.LateWrites(), 3u);
 }
 
