@@ -6,6 +6,10 @@
 #include "patterns/help.h"
 #include "platform/cp437.h"
 #include "shell/screen_entries.h"
+#include "voices/edit_song_info.h"
+#include "voices/edit_voice.h"
+#include "voices/select_song_voices.h"
+#include "voices/test_voices.h"
 
 namespace app {
 namespace {
@@ -35,6 +39,10 @@ VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& e
 void WireProgram(const EditorOptions& options) {
   ScreenEntries screens;
   screens.ShowHelp = ShowHelp;
+  screens.SelectSongVoices = SelectSongVoices;
+  screens.EditSongInfo = EditSongInfo;
+  screens.EditVoice = EditVoice;
+  screens.TestVoices = TestVoices;
   SetScreenEntries(screens);
   SetVoiceBankSearch(BankSearchFor(options.bank_file, ExecutableDirectory(), QM_DATA_DIR));
 }
