@@ -73,12 +73,12 @@ pa_buffer_attr DefaultAttr() {
 }  // namespace
 
 bool MonitorRecorder::Start(std::string* why) {
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRecordRateHz, 1};
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRecordRateHz, 1};
   pa_buffer_attr attr = DefaultAttr();
   attr.fragsize = static_cast<std::uint32_t>(kBlockFrames * sizeof(float));
   int error = 0;
   pa_simple* s = pa_simple_new(nullptr, "tone key latency", PA_STREAM_RECORD, "test.monitor",
-                               "monitor", &spec, nullptr, &attr, &error);
+                               "monitor", &format, nullptr, &attr, &error);
   if (s == nullptr) {
     *why = std::string("cannot record the monitor: ") + pa_strerror(error);
     return false;
@@ -133,12 +133,12 @@ std::size_t MonitorRecorder::SampleCount() {
 }
 
 bool ClickPlayer::Start(std::string* why) {
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRecordRateHz, 1};
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRecordRateHz, 1};
   pa_buffer_attr attr = DefaultAttr();
   attr.tlength = static_cast<std::uint32_t>(2 * kClickFrames * sizeof(float));
   int error = 0;
   pa_simple* s = pa_simple_new(nullptr, "tone key latency", PA_STREAM_PLAYBACK, "test", "clicks",
-                               &spec, nullptr, &attr, &error);
+                               &format, nullptr, &attr, &error);
   if (s == nullptr) {
     *why = std::string("cannot play into the sink: ") + pa_strerror(error);
     return false;
