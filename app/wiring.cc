@@ -10,6 +10,10 @@
 #include "patterns/trace_mode.h"
 #include "platform/cp437.h"
 #include "shell/screen_entries.h"
+#include "voices/edit_song_info.h"
+#include "voices/edit_voice.h"
+#include "voices/select_song_voices.h"
+#include "voices/test_voices.h"
 
 namespace app {
 namespace {
@@ -39,7 +43,11 @@ VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& e
 void WireProgram(const EditorOptions& options) {
   ScreenEntries screens;
   screens.RunPatternEditor = RunPatternEditor;  // NextScreen 2
+  screens.SelectSongVoices = SelectSongVoices;  // NextScreen 3
+  screens.EditSongInfo = EditSongInfo;          // NextScreen 4
   screens.RunTraceMode = RunTraceMode;          // NextScreen 7
+  screens.EditVoice = EditVoice;                // NextScreen 13
+  screens.TestVoices = TestVoices;              // the menu's "Choose & Test"
   screens.ShowHelp = ShowHelp;                  // F1 in the menu and the device dialog
   SetScreenEntries(screens);
   // Step 4 of the tick: the meters, the voice view and the trace lines.

@@ -22,13 +22,18 @@ const std::array<CommandLimit, 5> CommandLimits = {{
     {64, 0, 63},  // V: volume, 64..127
 }};
 
+std::uint8_t ToneSemitone(char key) {
+  for (const ToneKey& tone : ToneKeys) {
+    if (tone.key == key) return tone.semitone;
+  }
+  return 0;
+}
+
 std::optional<NoteByte> NoteForKey(char key, std::uint8_t octave) {
   if (key == 'O') return kNoteOff;
   if (key == '.') return kNoteEmpty;
-  for (const ToneKey& tone : ToneKeys) {
-    if (tone.key == key) {
-      return static_cast<NoteByte>(tone.semitone + kSemitonesPerOctave * octave);
-    }
+  if (const std::uint8_t semitone = ToneSemitone(key)) {
+    return static_cast<NoteByte>(semitone + kSemitonesPerOctave * octave);
   }
   return std::nullopt;
 }

@@ -19,6 +19,10 @@ struct ToneKey {
 };
 extern const std::array<ToneKey, 25> ToneKeys;
 
+// The semitone 1..25 of a tone key (upper case), 0 for any other key. The
+// voice testing mode plays the same keys.
+std::uint8_t ToneSemitone(char key);
+
 // The note a key of the note column gives (after upper-casing): a tone key
 // s + 12 * octave, "O" OFF, "." empty; nothing for any other key. A tone
 // above B-7 is stored as it is (it shows "???" and plays nothing).

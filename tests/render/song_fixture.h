@@ -54,13 +54,20 @@ inline double Db(double ratio) {
 }
 
 // The frequency from the rising zero crossings, each placed by linear
-// interpolation between its two samples.
+// interpolation between its two samples. A crossing counts only after the
+// wave has been well below zero since the last one: a slow low note steps
+// around zero on its falling edge too (the chip's output of a sine near its
+// zero is 0 or -1).
 inline double FrequencyHz(std::span<const std::int16_t> s, double rate_hz) {
+  constexpr int kHysteresis = 64;
   double first = -1;
   double last = -1;
   int crossings = 0;
+  bool armed = false;
   for (std::size_t i = 1; i < s.size(); ++i) {
-    if (s[i - 1] < 0 && s[i] >= 0) {
+    if (s[i] < -kHysteresis) armed = true;
+    if (armed && s[i - 1] < 0 && s[i] >= 0) {
+      armed = false;
       const double t = double(i - 1) + double(-s[i - 1]) / double(s[i] - s[i - 1]);
       if (first < 0) first = t;
       last = t;

@@ -1,0 +1,10 @@
+// The frame joints the voice screens draw besides the toolkit's box
+// characters (tui/box_chars.h).
+#pragma once
+
+namespace box {
+
+inline constexpr char kTeeDown = '\xC2';  // ┬
+inline constexpr char kTeeUp = '\xC1';    // ┴
+
+}  // namespace box

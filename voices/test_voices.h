@@ -1,0 +1,19 @@
+// The voice testing mode: a bank voice loaded into all nine channels and
+// played from the tone keys like a small organ. Called straight from the
+// menu; no hot keys act inside it.
+#pragma once
+
+#include <cstdint>
+
+// On: each note goes to the next channel (9 is followed by 1), so up to
+// nine ring together. Off at every opening.
+extern bool CycleMode;
+
+void TestVoices();
+
+// A tone key's note on channel c (1..9), as the mode plays it from the
+// foreground: the channel's last note released, the note's frequency with
+// key on, both bytes kept in ChannelVoices[c] (B0h without key on), the
+// channel's meter struck. Note 12 * EditOctave + offset; past B-7 (I at
+// octave 6) nothing happens and false is returned.
+bool PlayTestNote(int c, std::uint8_t offset);
