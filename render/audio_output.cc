@@ -7,6 +7,9 @@ namespace render {
 namespace {
 
 constexpr float kInt16FullScale = 32768.0f;
+// A keyed operator at full attenuation still gives -1 (the sign of a zero
+// output): a channel that never gets beyond it never sounds.
+constexpr std::int16_t kChipFloor = 1;
 
 bool IsNative(int rate_hz, double chip_rate_hz) {
   return std::lround(chip_rate_hz) == rate_hz;
@@ -38,7 +41,7 @@ void AudioOutput::Push(std::span<const std::int16_t> chip) {
   chip_pushed_ += chip.size();
   chip_block_.resize(chip.size());
   for (std::size_t i = 0; i < chip.size(); ++i) {
-    if (chip[i] != 0) silent_ = false;
+    if (chip[i] > kChipFloor || chip[i] < -kChipFloor) silent_ = false;
     chip_block_[i] = static_cast<float>(chip[i]) / kInt16FullScale;
   }
   if (!resampler_) {

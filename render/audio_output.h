@@ -37,7 +37,8 @@ class AudioOutput {
   std::uint64_t Commit();
 
   const std::string& path() const { return writer_.path(); }
-  // Every chip sample pushed so far was 0: nothing sounded.
+  // No chip sample pushed so far went beyond the chip's floor of one step
+  // from 0: nothing sounded.
   bool Silent() const { return silent_; }
   std::uint64_t Frames() const { return frames_total_; }
   double Seconds() const { return double(frames_total_) / rate_hz_; }

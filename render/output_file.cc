@@ -15,6 +15,10 @@
 namespace render {
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+  struct stat st {};
+  if (stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    throw RenderError(path_ + ": is a directory");
+  }
   std::vector<char> name(path_.begin(), path_.end());
   const std::string suffix = ".partial-XXXXXX";
   name.insert(name.end(), suffix.begin(), suffix.end());
