@@ -44,7 +44,8 @@ inline Audio ReadAudio(const std::filesystem::path& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return {};
-  Audio audio{info.samplerate, info.format, std::vector<float>(static_cast<std::size_t>(info.frames))};
+  Audio audio{info.samplerate, info.format,
+              std::vector<float>(static_cast<std::size_t>(info.frames))};
   sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
   sf_read_float(file, audio.samples.data(), info.frames);
   sf_close(file);

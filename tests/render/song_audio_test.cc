@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <span>
 
+#include "export_songs.h"
 #include "platform/port_bus.h"
 #include "render/song_audio.h"
 #include "render/song_session.h"
 #include "song_fixture.h"
-#include "export_songs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -91,9 +91,10 @@ TEST_F(SongAudio, LastsThePassesThenTheTail) {
     const auto written =
         render::RenderSongToAudio(SongInput(HalfPatternA4), Out("a.wav").string(), spec);
     const Audio audio = ReadAudio(Out("a.wav"));
-    const double chip = double(ChipSamplesOfTicks(512ull * c.passes)) +
-                        std::round(c.tail * pc::kChipSampleRateHz);
-    const double expected = c.rate == 49'716 ? chip : std::round(chip * c.rate / pc::kChipSampleRateHz);
+    const double chip =
+        double(ChipSamplesOfTicks(512ull * c.passes)) + std::round(c.tail * pc::kChipSampleRateHz);
+    const double expected =
+        c.rate == 49'716 ? chip : std::round(chip * c.rate / pc::kChipSampleRateHz);
     EXPECT_EQ(audio.rate, c.rate);
     EXPECT_EQ(double(audio.samples.size()), expected) << c.passes << " passes, tail " << c.tail;
     ASSERT_EQ(written.size(), 1u);
@@ -186,8 +187,8 @@ TEST_F(SongAudio, StemsAreTheChannelsAsTheySoundInTheMix) {
   spec.output.format = render::SampleFormat::kFloat;
   const auto written =
       render::RenderSongToAudio(SongInput(ThreeChannels), Out("song.wav").string(), spec);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"song-ch1.wav", "song-ch3.wav", "song-ch5.wav",
-                                               "song.wav"}))
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"song-ch1.wav", "song-ch3.wav", "song-ch5.wav", "song.wav"}))
       << "no stem for a channel without notes, nor for one that never sounds";
   ASSERT_EQ(written.size(), 4u);
   EXPECT_EQ(written[0].path, Out("song.wav").string()) << "the mix first";
@@ -213,7 +214,8 @@ TEST_F(SongAudio, StemsAreTheChannelsAsTheySoundInTheMix) {
   EXPECT_LT(largest_error * 32768, 3 * 32.0) << "full-scale units of 16 bits";
   // Each stem is its own note.
   EXPECT_NEAR(HzOf(Seconds(stems[0], 0.01, 0.1), 49'716), 440.0, 0.5);
-  EXPECT_NEAR(HzOf(Seconds(stems[1], 0.04, 0.1), 49'716), 658.5, 0.5);  // E-5: F-number 434, block 5
+  EXPECT_NEAR(HzOf(Seconds(stems[1], 0.04, 0.1), 49'716), 658.5,
+              0.5);  // E-5: F-number 434, block 5
 }
 
 TEST_F(SongAudio, FadesOutOverTheLastSeconds) {
