@@ -23,6 +23,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   const std::string suffix = ".partial-XXXXXX";
   name.insert(name.end(), suffix.begin(), suffix.end());
   name.push_back('\0');
+  const HoldCleanupSignals hold;
   fd_ = mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) throw RenderError(path_ + ": cannot create: " + std::strerror(errno));
   temp_path_ = name.data();

@@ -1,5 +1,6 @@
 #include "render/partial_files.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,7 +36,24 @@ void RemoveAndReraise(int signal_number) {
   raise(signal_number);
 }
 
+sigset_t CleanupSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&set, s);
+  return set;
+}
+
 }  // namespace
+
+HoldCleanupSignals::HoldCleanupSignals() {
+  const sigset_t set = CleanupSignals();
+  pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+HoldCleanupSignals::~HoldCleanupSignals() {
+  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
 
 void RegisterPartialFile(const std::string& path) {
   if (path.size() >= Slot{}.path.size()) throw RenderError(path + ": path too long");
@@ -61,9 +79,7 @@ void ForgetPartialFile(const std::string& path) {
 void InstallPartialFileCleanup() {
   struct sigaction action {};
   action.sa_handler = &RemoveAndReraise;
-  sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP})
-    sigaddset(&action.sa_mask, s);
+  action.sa_mask = CleanupSignals();
   for (int s : {SIGINT, SIGTERM, SIGHUP})
     sigaction(s, &action, nullptr);
   struct sigaction ignore {};

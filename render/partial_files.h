@@ -3,9 +3,24 @@
 // the process ends, so that no half-written file stays behind.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace render {
+
+// Holds SIGINT, SIGTERM and SIGHUP back for its scope: a temporary that is
+// created under it is registered before a signal can end the process.
+class HoldCleanupSignals {
+ public:
+  HoldCleanupSignals();
+  ~HoldCleanupSignals();
+  HoldCleanupSignals(const HoldCleanupSignals&) = delete;
+  HoldCleanupSignals& operator=(const HoldCleanupSignals&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 // Remembers a temporary; throws RenderError when too many are open at once.
 void RegisterPartialFile(const std::string& path);
