@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 
@@ -258,6 +259,31 @@ TEST_F(SongAudio, SampleFormatsHoldTheSameSamples) {
     EXPECT_EQ(a.samples, first) << "the chip's 16-bit samples, exactly, in every format";
   }
   EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.1f);
+}
+
+// What `sox --i -s` says the file's length is, in samples.
+std::string SoxSamples(const fs::path& path) {
+  const std::string command = "sox --i -s '" + path.string() + "' 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "cannot run sox";
+  char line[256] = {};
+  std::string text;
+  while (std::fgets(line, sizeof line, pipe) != nullptr)
+    text += line;
+  pclose(pipe);
+  return text;
+}
+
+TEST_F(SongAudio, FlacAndOggFilesHaveTheirLengthForSox) {
+  render::SongAudioSpec spec;
+  spec.tail_seconds = 1;
+  for (const char* name : {"a.flac", "a.ogg"}) {
+    render::RenderSongToAudio(SongInput(HalfPatternA4), Out(name).string(), spec);
+    const double chip = double(ChipSamplesOfTicks(512)) + pc::kChipSampleRateHz;
+    const auto frames = static_cast<long>(std::round(chip * 44'100 / pc::kChipSampleRateHz));
+    EXPECT_EQ(SoxSamples(Out(name)), std::to_string(frames) + "\n") << name;
+    EXPECT_EQ(ReadAudio(Out(name)).rate, 44'100) << name;
+  }
 }
 
 TEST_F(SongAudio, ASongOfLengthZeroIsRefused) {
