@@ -59,6 +59,13 @@ int BytesPerSample(std::optional<SampleFormat> format) {
   return 2;
 }
 
+// v rounded half away from zero and clipped to -(max + 1)..max; exact for
+// the chip's 16-bit samples, and a loop the compiler can vectorise.
+int Rounded(float v, float max) {
+  v = std::clamp(v, -max - 1, max);
+  return static_cast<int>(v + (v < 0 ? -0.5f : 0.5f));
+}
+
 }  // namespace
 
 std::optional<SampleFormat> ParseSampleFormat(std::string_view name) {
@@ -165,19 +172,15 @@ void AudioFileWriter::Write(std::span<const float> samples) {
   switch (format_ & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_16:
       shorts_.resize(samples.size());
-      for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float v = std::nearbyint(samples[i] * 32768.0f);
-        shorts_[i] = static_cast<short>(std::clamp(v, -32768.0f, 32767.0f));
-      }
+      for (std::size_t i = 0; i < samples.size(); ++i)
+        shorts_[i] = static_cast<short>(Rounded(samples[i] * 32768.0f, 32767.0f));
       written = sf_write_short(file_, shorts_.data(), count);
       break;
     case SF_FORMAT_PCM_24:
       // libsndfile takes the top 24 of 32 bits.
       ints_.resize(samples.size());
-      for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double v = std::nearbyint(double(samples[i]) * 8'388'608.0);
-        ints_[i] = static_cast<int>(std::clamp(v, -8'388'608.0, 8'388'607.0)) * 256;
-      }
+      for (std::size_t i = 0; i < samples.size(); ++i)
+        ints_[i] = Rounded(samples[i] * 8'388'608.0f, 8'388'607.0f) * 256;
       written = sf_write_int(file_, ints_.data(), count);
       break;
     default:

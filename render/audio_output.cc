@@ -1,6 +1,7 @@
 #include "render/audio_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace render {
@@ -59,13 +60,19 @@ void AudioOutput::Emit(std::vector<float>& block) {
       std::min<std::uint64_t>(block.size(), frames_total_ - frames_written_));
   if (n == 0) return;
   float* data = block.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t frame = frames_written_ + i;
-    if (frame >= fade_start_) {
-      data[i] *= static_cast<float>(double(frames_total_ - frame) / double(fade_frames_));
+  const std::uint64_t end = frames_written_ + n;
+  if (end > fade_start_) {
+    for (std::uint64_t frame = std::max(frames_written_, fade_start_); frame < end; ++frame) {
+      data[frame - frames_written_] *=
+          static_cast<float>(double(frames_total_ - frame) / double(fade_frames_));
     }
-    peak_ = std::max(peak_, std::abs(data[i]));
   }
+  // The largest magnitude by the bits: positive floats order as their
+  // patterns do, and an integer maximum is a loop the compiler vectorises.
+  std::uint32_t peak = std::bit_cast<std::uint32_t>(peak_);
+  for (std::size_t i = 0; i < n; ++i)
+    peak = std::max(peak, std::bit_cast<std::uint32_t>(data[i]) & 0x7FFF'FFFFu);
+  peak_ = std::bit_cast<float>(peak);
   writer_.Write(std::span<const float>(data, n));
   frames_written_ += n;
 }

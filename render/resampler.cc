@@ -22,7 +22,9 @@ Resampler::Resampler(double input_rate_hz, double output_rate_hz) {
   }
   soxr_error_t error = nullptr;
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-  soxr_ = soxr_create(input_rate_hz, output_rate_hz, 1, &error, nullptr, &quality, nullptr);
+  // One thread: a render runs on one core, beside others.
+  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  soxr_ = soxr_create(input_rate_hz, output_rate_hz, 1, &error, nullptr, &quality, &runtime);
   if (error != nullptr) {
     throw std::runtime_error(std::string("cannot set up the resampler: ") + error);
   }
