@@ -1,72 +1,164 @@
 #include "app/render_command.h"
 
-#include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <string_view>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/progress_bar.h"
+#include "app/render_options.h"
+#include "render/partial_files.h"
+#include "render/song_audio.h"
+#include "render/song_input.h"
+#include "render/vgm_export.h"
 #include "render/vgm_file.h"
 
 namespace {
 
-constexpr int kDefaultRateHz = 44'100;
-constexpr int kMinRateHz = 8'000;
-constexpr int kMaxRateHz = 192'000;
-constexpr const char* kUsage = "usage: quavermill render FILE.vgm -o OUT.wav [--rate HZ]\n";
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "quavermill render: %s\n%s", message.c_str(), kUsage);
-  return 2;
+int Fail(const char* command, const std::string& message, int code) {
+  std::fprintf(stderr, "quavermill %s: %s\n", command, message.c_str());
+  return code;
 }
 
-bool ParseRate(std::string_view text, int& rate) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, rate);
-  return ec == std::errc() && ptr == end && rate >= kMinRateHz && rate <= kMaxRateHz;
+int UsageError(const char* command, const std::string& message, const std::string& usage) {
+  std::fprintf(stderr, "quavermill %s: %s\n%s", command, message.c_str(), usage.c_str());
+  return kUsage;
+}
+
+std::string Length(double seconds) {
+  const double minutes = std::floor(seconds / 60);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f:%04.1f", minutes, seconds - minutes * 60);
+  return text;
+}
+
+std::string Size(std::uint64_t bytes) {
+  char text[32];
+  if (bytes < 1'000'000) {
+    std::snprintf(text, sizeof text, "%.1f kB", double(bytes) / 1e3);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+  }
+  return text;
+}
+
+std::string Peak(float peak) {
+  if (peak <= 0) return "silent";
+  char text[32];
+  std::snprintf(text, sizeof text, "peak %.1f dBFS", 20 * std::log10(double(peak)));
+  return text;
+}
+
+std::vector<std::string> Args(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+render::Progress ProgressOn(app::ProgressBar& bar) {
+  return [&bar](double done) { bar.Update(done); };
+}
+
+// The options that play a song for a length mean nothing for a log.
+std::string SongOnlyOption(const app::RenderCommandLine& line) {
+  if (line.passes) return "--passes";
+  if (line.seconds) return "--seconds";
+  if (line.tail_seconds) return "--tail";
+  if (line.stems) return "--stems";
+  return "";
 }
 
 }  // namespace
 
 int RunRenderCommand(int argc, char** argv) {
-  std::string input;
-  std::string output;
-  int rate = kDefaultRateHz;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
-      std::puts(
-          "Renders a VGM log of YM3812 writes through the emulated chip. At --rate 49716 the\n"
-          "chip's own samples are written; other rates (default 44100) are resampled.\n"
-          "The output format follows the extension: .wav, .flac or .aiff.");
-      return 0;
-    }
-    if (arg == "-o" || arg == "--rate") {
-      if (i + 1 == argc) return UsageError(std::string(arg) + " needs a value");
-      const std::string_view value = argv[++i];
-      if (arg == "-o") {
-        output = value;
-      } else if (!ParseRate(value, rate)) {
-        return UsageError("--rate needs a whole number of Hz from " + std::to_string(kMinRateHz) +
-                          " to " + std::to_string(kMaxRateHz) + ", not '" + std::string(value) +
-                          "'");
-      }
-    } else if (!arg.empty() && arg[0] == '-') {
-      return UsageError("unknown option '" + std::string(arg) + "'");
-    } else if (input.empty()) {
-      input = arg;
-    } else {
-      return UsageError("one input file only ('" + input + "', then '" + std::string(arg) + "')");
-    }
+  const app::Parsed<app::RenderCommandLine> parsed = app::ParseRenderCommandLine(Args(argc, argv));
+  if (parsed.outcome == app::CommandOutcome::kHelp) {
+    std::fputs(app::RenderUsage().c_str(), stdout);
+    return 0;
   }
-  if (input.empty()) return UsageError("no input file");
-  if (output.empty()) return UsageError("no output file (-o OUT.wav)");
+  if (parsed.outcome == app::CommandOutcome::kError) {
+    return UsageError("render", parsed.error, app::RenderUsage());
+  }
+  const app::RenderCommandLine& line = parsed.line;
+  render::InstallPartialFileCleanup();
   try {
-    render::RenderVgmFile(input, output, rate);
+    const render::RenderInput input = render::LoadSongForRender(line.input);
+    render::AudioOutputSpec output{line.rate_hz, line.format, line.fade_seconds};
+    std::vector<render::WrittenFile> written;
+    {
+      app::ProgressBar bar(isatty(STDERR_FILENO) == 1);
+      if (input.kind == render::InputKind::kVgmLog) {
+        const std::string option = SongOnlyOption(line);
+        if (!option.empty()) {
+          return UsageError("render",
+                            option + " applies to songs; " + line.input +
+                                " is a VGM log, which plays for its own length",
+                            app::RenderUsage());
+        }
+        written.push_back(render::RenderVgmToAudio(input, line.output, output, ProgressOn(bar)));
+      } else {
+        render::SongAudioSpec spec;
+        spec.output = output;
+        spec.passes = line.passes.value_or(1);
+        spec.seconds = line.seconds.value_or(0);
+        spec.tail_seconds = line.tail_seconds.value_or(2);
+        spec.stems = line.stems;
+        written = render::RenderSongToAudio(input, line.output, spec, ProgressOn(bar));
+      }
+    }
+    for (const render::WrittenFile& file : written) {
+      std::printf("%s: %s, %s, %s\n", file.path.c_str(), Length(file.seconds).c_str(),
+                  Peak(file.peak).c_str(), Size(file.bytes).c_str());
+    }
   } catch (const render::RenderError& e) {
-    std::fprintf(stderr, "quavermill render: %s\n", e.what());
-    return 1;
+    return Fail("render", e.what(), kFailed);
+  }
+  return 0;
+}
+
+int RunVgmCommand(int argc, char** argv) {
+  const app::Parsed<app::VgmCommandLine> parsed = app::ParseVgmCommandLine(Args(argc, argv));
+  if (parsed.outcome == app::CommandOutcome::kHelp) {
+    std::fputs(app::VgmUsage().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.outcome == app::CommandOutcome::kError) {
+    return UsageError("vgm", parsed.error, app::VgmUsage());
+  }
+  const app::VgmCommandLine& line = parsed.line;
+  render::InstallPartialFileCleanup();
+  try {
+    const std::string& out = line.output;
+    const std::size_t dot = out.find_last_of('.');
+    std::string ext = dot == std::string::npos ? "" : out.substr(dot);
+    for (char& c : ext)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".vgm") return Fail("vgm", out + ": the output must be a .vgm file", kFailed);
+    const render::RenderInput input = render::LoadSongForRender(line.input);
+    if (input.kind == render::InputKind::kVgmLog) {
+      return Fail("vgm", line.input + ": already a VGM log; give a song", kFailed);
+    }
+    render::VgmExportSpec spec;
+    spec.loop = !line.no_loop;
+    spec.tail_seconds = line.tail_seconds.value_or(2);
+    render::VgmExportResult result;
+    {
+      app::ProgressBar bar(isatty(STDERR_FILENO) == 1);
+      result = render::ExportSongToVgm(input, out, spec, ProgressOn(bar));
+    }
+    if (!result.notice.empty()) std::fprintf(stderr, "quavermill vgm: %s\n", result.notice.c_str());
+    std::string loop = "no loop";
+    if (result.loop_pass > 0) {
+      loop = "loop of " + Length(result.loop_seconds) + " from pass " +
+             std::to_string(result.loop_pass);
+    }
+    std::printf("%s: %s, %s, %s\n", result.file.path.c_str(), Length(result.file.seconds).c_str(),
+                loop.c_str(), Size(result.file.bytes).c_str());
+  } catch (const render::RenderError& e) {
+    return Fail("vgm", e.what(), kFailed);
   }
   return 0;
 }

@@ -1,7 +1,9 @@
-// `quavermill render FILE.vgm -o OUT.wav [--rate HZ]`: renders a VGM log of
-// YM3812 writes through the chip into an audio file.
+// `quavermill render SONG -o OUT [options]` and `quavermill vgm SONG -o
+// OUT.vgm [--no-loop [--tail S]]`: renders and exports with no terminal
+// and no audio device.
 #pragma once
 
-// argv[0] is "render". Returns the process exit code: 0 on success, 1 when
-// the input or output fails, 2 for a wrong command line.
+// argv[0] is the subcommand's name. Return the process exit code: 0 on
+// success, 1 when the input or an output fails, 2 for a wrong command line.
 int RunRenderCommand(int argc, char** argv);
+int RunVgmCommand(int argc, char** argv);

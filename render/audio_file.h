@@ -1,42 +1,71 @@
-// Writes 16-bit mono audio to a file through libsndfile. The samples go to
-// a temporary file beside the target, which Commit() renames over it; a
-// writer destroyed without Commit() removes its temporary, so a failed
-// render never leaves a partial file or destroys an existing one.
+// Writes mono audio to a file through libsndfile, by way of an OutputFile:
+// the target appears only when Commit() has written it whole.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/output_file.h"
+#include "render/render_error.h"
 
 struct sf_private_tag;
 
 namespace render {
 
-class AudioFileError : public std::runtime_error {
+// Refusals of the audio writer (an unknown type, a format the type cannot
+// hold, a failed write); the message names the file.
+class AudioFileError : public RenderError {
  public:
-  using std::runtime_error::runtime_error;
+  using RenderError::RenderError;
 };
+
+enum class SampleFormat { kPcm16, kPcm24, kFloat };
+
+// "pcm16", "pcm24", "float"; nullopt for anything else.
+std::optional<SampleFormat> ParseSampleFormat(std::string_view name);
 
 class AudioFileWriter {
  public:
-  // The format follows the extension: .wav, .flac, .aif/.aiff. Throws
-  // AudioFileError when it is unknown or the temporary cannot be created.
-  AudioFileWriter(std::string path, int rate_hz);
+  // The type follows the extension, in any case: .wav, .flac, .ogg
+  // (Vorbis), .aif/.aiff. `format` is the sample format; none gives 16-bit
+  // PCM (Vorbis for .ogg, which takes no other). A WAV whose `frames` pass
+  // the 4 GiB that its header can count is written as RF64 (the WAV of that
+  // size); more than a plain WAV or an AIFF can count fails with a message
+  // instead of wrapping the header's sizes. Throws AudioFileError for an
+  // unknown type or a format the type cannot hold, before anything is
+  // created, and when the temporary cannot be created.
+  AudioFileWriter(std::string path, int rate_hz, std::optional<SampleFormat> format = std::nullopt,
+                  std::uint64_t frames = 0);
   ~AudioFileWriter();
   AudioFileWriter(const AudioFileWriter&) = delete;
   AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
   void Write(std::span<const std::int16_t> samples);
-  void Commit();
+  // Full scale is 1.0 (32,768 in 16 bits); PCM is rounded and clipped.
+  void Write(std::span<const float> samples);
+  // Finishes the file and renames it into place; returns its size in bytes.
+  std::uint64_t Commit();
+
+  const std::string& path() const { return out_.path(); }
 
  private:
   [[noreturn]] void Fail(const std::string& what);
-  void Discard();
+  void CountData(std::size_t frames);
+  void Close();
 
-  std::string path_;
-  std::string temp_path_;
+  int format_;  // the libsndfile format: checked before the temporary is made
+  OutputFile out_;
   sf_private_tag* file_ = nullptr;
+  std::uint64_t data_bytes_ = 0;
+  std::uint64_t max_data_bytes_ = 0;  // 0: no limit
+  int bytes_per_sample_ = 2;
+  std::vector<short> shorts_;
+  std::vector<int> ints_;
 };
 
 }  // namespace render

@@ -7,8 +7,9 @@
 
 namespace render {
 
-OfflineRenderer::WriteList::WriteList() {
+OfflineRenderer::WriteList::WriteList(const pc::ChipTimeline& timeline) : timeline_(timeline) {
   writes_.reserve(16384);
+  applied_.reserve(16384);
 }
 
 void OfflineRenderer::WriteList::PortWrite(double time, bool data, std::uint8_t value) {
@@ -19,9 +20,15 @@ const pc::StampedWrite* OfflineRenderer::WriteList::Peek() const {
   return next_ < writes_.size() ? &writes_[next_] : nullptr;
 }
 
-void OfflineRenderer::WriteList::Clear() {
-  writes_.clear();
+void OfflineRenderer::WriteList::Pop() {
+  applied_.push_back({writes_[next_], timeline_.Position()});
+  ++next_;
+}
+
+void OfflineRenderer::WriteList::StartTick() {
+  writes_.erase(writes_.begin(), writes_.begin() + static_cast<std::ptrdiff_t>(next_));
   next_ = 0;
+  applied_.clear();
 }
 
 OfflineRenderer::OfflineRenderer() {
@@ -39,6 +46,7 @@ OfflineRenderer::~OfflineRenderer() {
 
 void OfflineRenderer::RenderTick(std::vector<std::int16_t>& out) {
   pc::MachineLockIfNeeded machine;
+  writes_.StartTick();
   clock_.Set(pc::NextTickTime());
   pc::RunOneTick();
   const std::int64_t end = pc::ChipTimeline::StampSample(pc::NextTickTime());
@@ -46,7 +54,6 @@ void OfflineRenderer::RenderTick(std::vector<std::int16_t>& out) {
   out.resize(first +
              static_cast<std::size_t>(std::max<std::int64_t>(0, end - timeline_.Position())));
   timeline_.RenderUntil(end, writes_, out.data() + first);
-  writes_.Clear();
   clock_.Set(pc::NextTickTime());
 }
 

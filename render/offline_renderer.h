@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/chip_ports.h"
@@ -14,6 +15,14 @@
 #include "platform/port_bus.h"
 
 namespace render {
+
+// A port write as the chip took it: its stamp, and the chip sample it took
+// effect from (the time line keeps writes of different stamps on different
+// samples, so this can be later than the stamp's own sample).
+struct AppliedWrite {
+  pc::StampedWrite write;
+  std::int64_t sample = 0;
+};
 
 class OfflineRenderer {
  public:
@@ -31,6 +40,11 @@ class OfflineRenderer {
   void RenderTick(std::vector<std::int16_t>& out);
   std::vector<std::int16_t> RenderTicks(int ticks);
 
+  // The writes that the last RenderTick applied, oldest first: the
+  // foreground's since the tick before, then the tick's own. For renders
+  // beside this one (one chip per channel) and for the register log.
+  std::span<const AppliedWrite> LastWrites() const { return writes_.Applied(); }
+
   const pc::ChipTimeline& Timeline() const { return timeline_; }
   pc::ManualClock& Clock() { return clock_; }
 
@@ -40,20 +54,26 @@ class OfflineRenderer {
   // far more than a tick writes); the samples are computed after it.
   class WriteList : public pc::ChipSink {
    public:
-    WriteList();
+    explicit WriteList(const pc::ChipTimeline& timeline);
     void PortWrite(double time, bool data, std::uint8_t value) override;
+    // The time line's write source: Pop() is called right after the time
+    // line applied the write, at its Position().
     const pc::StampedWrite* Peek() const;
-    void Pop() { ++next_; }
-    void Clear();
+    void Pop();
+    // Forgets the writes applied before; keeps any not yet due.
+    void StartTick();
+    std::span<const AppliedWrite> Applied() const { return applied_; }
 
    private:
+    const pc::ChipTimeline& timeline_;
     std::vector<pc::StampedWrite> writes_;
     std::size_t next_ = 0;
+    std::vector<AppliedWrite> applied_;
   };
 
   pc::ManualClock clock_;
   pc::ChipTimeline timeline_;
-  WriteList writes_;
+  WriteList writes_{timeline_};
 };
 
 }  // namespace render

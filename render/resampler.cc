@@ -2,6 +2,7 @@
 
 #include <soxr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -9,59 +10,58 @@
 namespace render {
 namespace {
 
-constexpr float kFullScale = 32768.0f;
-
-std::int16_t ToInt16(float v) {
-  const float scaled = std::nearbyint(v * kFullScale);
-  if (scaled >= 32767.0f) return 32767;
-  if (scaled <= -32768.0f) return -32768;
-  return static_cast<std::int16_t>(scaled);
-}
+constexpr double kMaxRatio = 64;
 
 }  // namespace
 
-Resampler::Resampler(double input_rate_hz, double output_rate_hz)
-    : ratio_(output_rate_hz / input_rate_hz) {
+Resampler::Resampler(double input_rate_hz, double output_rate_hz) {
+  const double ratio = output_rate_hz / input_rate_hz;
+  if (!(ratio <= kMaxRatio && ratio >= 1 / kMaxRatio)) {
+    throw std::runtime_error("cannot resample " + std::to_string(std::lround(input_rate_hz)) +
+                             " Hz to " + std::to_string(std::lround(output_rate_hz)) + " Hz");
+  }
   soxr_error_t error = nullptr;
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-  soxr_ = soxr_create(input_rate_hz, output_rate_hz, 1, &error, nullptr, &quality, nullptr);
+  // One thread: a render runs on one core, beside others.
+  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  soxr_ = soxr_create(input_rate_hz, output_rate_hz, 1, &error, nullptr, &quality, &runtime);
   if (error != nullptr) {
     throw std::runtime_error(std::string("cannot set up the resampler: ") + error);
   }
+  room_.resize(static_cast<std::size_t>(std::ceil(kPieceFrames * ratio)) + 1024);
 }
 
 Resampler::~Resampler() {
   soxr_delete(soxr_);
 }
 
-void Resampler::Process(std::span<const std::int16_t> in, std::vector<std::int16_t>& out) {
-  in_.resize(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i)
-    in_[i] = static_cast<float>(in[i]) / kFullScale;
-  Run(in_.data(), in_.size(), out);
+void Resampler::Process(std::span<const float> in, std::vector<float>& out) {
+  while (!in.empty()) {
+    const std::size_t n = std::min(in.size(), kPieceFrames);
+    Run(in.data(), n, out);
+    in = in.subspan(n);
+  }
 }
 
-void Resampler::Finish(std::vector<std::int16_t>& out) {
+void Resampler::Finish(std::vector<float>& out) {
   Run(nullptr, 0, out);
 }
 
-// soxr takes all input it is given (when the output room suffices) and
-// signals the end of input by a null buffer; then it drains.
-void Resampler::Run(const float* in, std::size_t count, std::vector<std::int16_t>& out) {
-  const auto room = static_cast<std::size_t>(std::ceil(static_cast<double>(count) * ratio_)) + 1024;
-  out_.resize(room);
+// soxr takes the input it is given while the output room lasts, and takes a
+// null buffer as the end of the input; then it drains until it makes nothing.
+void Resampler::Run(const float* in, std::size_t count, std::vector<float>& out) {
   std::size_t offset = 0;
   for (;;) {
     std::size_t used = 0;
     std::size_t made = 0;
-    const soxr_error_t error = soxr_process(soxr_, in == nullptr ? nullptr : in + offset,
-                                            count - offset, &used, out_.data(), out_.size(), &made);
+    const soxr_error_t error =
+        soxr_process(soxr_, in == nullptr ? nullptr : in + offset, count - offset, &used,
+                     room_.data(), room_.size(), &made);
     if (error != nullptr) throw std::runtime_error(std::string("resampling failed: ") + error);
-    for (std::size_t i = 0; i < made; ++i)
-      out.push_back(ToInt16(out_[i]));
+    out.insert(out.end(), room_.begin(), room_.begin() + static_cast<std::ptrdiff_t>(made));
     offset += used;
-    const bool input_left = in != nullptr && offset < count;
-    if (!input_left && (in != nullptr || made == 0)) return;
+    if (made == 0 && (in == nullptr || used == 0)) return;
+    if (in != nullptr && offset >= count) return;
   }
 }
 

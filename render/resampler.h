@@ -1,9 +1,13 @@
-// Band-limited sample rate conversion of 16-bit mono audio (libsoxr, high
-// quality), as a stream: feed blocks in, collect what comes out, then
-// Finish() for the tail that the filter still holds.
+// Band-limited sample rate conversion of mono audio (libsoxr, high quality),
+// as a stream: feed blocks in, collect what comes out, then Finish() for the
+// tail that the filter still holds. Full scale is 1.0.
+//
+// Input goes to soxr in pieces of at most kPieceFrames, into an output room
+// sized for one piece, so the memory it takes is bounded by the ratio alone,
+// however long the stream or large the block.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -13,23 +17,24 @@ namespace render {
 
 class Resampler {
  public:
+  static constexpr std::size_t kPieceFrames = 4096;
+  // The rates' ratio may be at most 64 either way; throws std::runtime_error
+  // beyond, or when soxr cannot be set up.
   Resampler(double input_rate_hz, double output_rate_hz);
   ~Resampler();
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;
 
   // Resamples `in`, appending the output that is ready to `out`.
-  void Process(std::span<const std::int16_t> in, std::vector<std::int16_t>& out);
+  void Process(std::span<const float> in, std::vector<float>& out);
   // Ends the input and appends the remaining output.
-  void Finish(std::vector<std::int16_t>& out);
+  void Finish(std::vector<float>& out);
 
  private:
-  void Run(const float* in, std::size_t count, std::vector<std::int16_t>& out);
+  void Run(const float* in, std::size_t count, std::vector<float>& out);
 
   soxr* soxr_ = nullptr;
-  double ratio_;
-  std::vector<float> in_;
-  std::vector<float> out_;
+  std::vector<float> room_;
 };
 
 }  // namespace render

@@ -1,26 +1,35 @@
-// `quavermill render`'s work: a VGM file in, an audio file out.
+// `quavermill render`'s work on a register log: a VGM file in, an audio
+// file out.
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "render/audio_output.h"
+#include "render/progress.h"
+#include "render/render_error.h"
+#include "render/song_input.h"
+
 namespace render {
 
-// Any failure of RenderVgmFile; the message names the file and the problem.
-class RenderError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// A file an export wrote, for the command line's summary.
+struct WrittenFile {
+  std::string path;
+  double seconds = 0;
+  float peak = 0;  // full scale 1.0
+  std::uint64_t bytes = 0;
 };
 
-// The whole file; throws RenderError when it cannot be read.
+// The whole file, read as `render` reads a VGM: a regular file, no larger
+// than a VGM can be. Throws RenderError when it cannot be read.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
-// Renders the YM3812 log in vgm_path through the chip and writes it to
-// audio_path at rate_hz. At the chip's own rate (49,716 Hz for the usual
-// clock) the chip's samples are written as they are; any other rate is
-// resampled. Nothing is left at audio_path on failure.
-void RenderVgmFile(const std::string& vgm_path, const std::string& audio_path, int rate_hz);
+// Renders the checked YM3812 log of `input` (kind kVgmLog) through the chip
+// into `audio_path`. At the chip's own rate (49,716 Hz for the usual clock)
+// the chip's samples are written as they are; any other rate is resampled.
+// Nothing is left at audio_path on failure.
+WrittenFile RenderVgmToAudio(const RenderInput& input, const std::string& audio_path,
+                             const AudioOutputSpec& spec, const Progress& progress = {});
 
 }  // namespace render

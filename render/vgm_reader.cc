@@ -33,15 +33,9 @@ int OperandBytes(std::uint8_t command, std::uint32_t version) {
   return -1;
 }
 
-struct Header {
-  std::uint32_t version = 0;
-  std::uint32_t total_samples = 0;
-  std::size_t data_start = 0;
-  std::size_t data_end = 0;
-  std::uint32_t clock_hz = 0;
-};
+}  // namespace
 
-Header ReadHeader(std::span<const std::uint8_t> bytes) {
+VgmHeader ReadVgmHeader(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) throw pc::FormatError("empty file");
   if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
     throw pc::FormatError("gzip-compressed (a .vgz); decompress it first (gunzip -S .vgz)");
@@ -54,7 +48,7 @@ Header ReadHeader(std::span<const std::uint8_t> bytes) {
     throw pc::FormatError("truncated: the header needs 64 bytes, the file has " +
                           std::to_string(bytes.size()));
   }
-  Header h;
+  VgmHeader h;
   const std::uint32_t eof_offset = header.U32("end-of-file offset (04h)");
   h.version = header.U32("version (08h)");
   header.Seek(0x18, "header");
@@ -81,65 +75,91 @@ Header ReadHeader(std::span<const std::uint8_t> bytes) {
     h.clock_hz = header.U32("YM3812 clock (50h)") & ~kDualChipBit;
   }
   if (h.clock_hz == 0) throw pc::FormatError("not a YM3812 log (no YM3812 clock at 50h)");
+  if (h.clock_hz < kMinVgmClockHz || h.clock_hz > kMaxVgmClockHz) {
+    throw pc::FormatError("damaged: a YM3812 clock of " + std::to_string(h.clock_hz) +
+                          " Hz (50h) is outside 1..10 MHz");
+  }
   if (h.total_samples == 0) throw pc::FormatError("empty log (total samples at 18h is 0)");
   return h;
 }
 
-}  // namespace
+VgmCommandReader::VgmCommandReader(std::span<const std::uint8_t> bytes, const VgmHeader& header)
+    : data_(bytes.first(header.data_end)),
+      version_(header.version),
+      total_samples_(header.total_samples) {
+  data_.Seek(header.data_start, "data offset (34h)");
+}
 
-VgmLog ReadVgm(std::span<const std::uint8_t> bytes) {
-  const Header header = ReadHeader(bytes);
-  VgmLog log;
-  log.version = header.version;
-  log.clock_hz = header.clock_hz;
-  log.total_samples = header.total_samples;
-
-  pc::ByteCursor data(bytes.first(header.data_end));
-  data.Seek(header.data_start, "data offset (34h)");
-  std::uint64_t time = 0;
+bool VgmCommandReader::Next(VgmWrite& write) {
+  if (done_) return false;
   for (;;) {
-    if (data.AtEnd()) {
-      throw pc::FormatError("truncated: the commands end at " + pc::Hex(data.position()) +
+    if (data_.AtEnd()) {
+      throw pc::FormatError("truncated: the commands end at " + pc::Hex(data_.position()) +
                             " without an end command (66h)");
     }
-    const std::size_t at = data.position();
-    const std::uint8_t command = data.U8("command");
+    const std::size_t at = data_.position();
+    const std::uint8_t command = data_.U8("command");
     if (command == 0x66) break;
     if (command == 0x5A) {
-      const std::uint8_t reg = data.U8("YM3812 write (5Ah) register");
-      const std::uint8_t value = data.U8("YM3812 write (5Ah) value");
-      log.writes.push_back({time, reg, value});
-    } else if (command == 0x61) {
-      time += data.U16("wait (61h) count");
+      write.reg = data_.U8("YM3812 write (5Ah) register");
+      write.value = data_.U8("YM3812 write (5Ah) value");
+      write.time = time_;
+      return true;
+    }
+    if (command == 0x61) {
+      time_ += data_.U16("wait (61h) count");
     } else if (command == 0x62) {
-      time += 735;
+      time_ += 735;
     } else if (command == 0x63) {
-      time += 882;
+      time_ += 882;
     } else if (command >= 0x70 && command <= 0x7F) {
-      time += (command & 0x0Fu) + 1u;
+      time_ += (command & 0x0Fu) + 1u;
     } else if (command >= 0x80 && command <= 0x8F) {
-      time += command & 0x0Fu;  // a YM2612 sample write, then a wait of n
+      time_ += command & 0x0Fu;  // a YM2612 sample write, then a wait of n
     } else if (command == 0x67) {
-      if (data.U8("data block (67h) marker") != 0x66) {
+      if (data_.U8("data block (67h) marker") != 0x66) {
         throw pc::FormatError("damaged: data block (67h) at " + pc::Hex(at) +
                               " lacks its 66h marker");
       }
-      data.U8("data block (67h) type");
-      const std::uint32_t size = data.U32("data block (67h) size");
-      data.Skip(size, "data block (67h) contents");
+      data_.U8("data block (67h) type");
+      const std::uint32_t size = data_.U32("data block (67h) size");
+      data_.Skip(size, "data block (67h) contents");
     } else {
-      const int operands = OperandBytes(command, log.version);
+      const int operands = OperandBytes(command, version_);
       if (operands < 0) {
         throw pc::FormatError("damaged: unknown command " + pc::Hex(command) + " at offset " +
                               pc::Hex(at));
       }
-      data.Skip(static_cast<std::size_t>(operands), "command operands");
+      data_.Skip(static_cast<std::size_t>(operands), "command operands");
     }
   }
-  if (time != log.total_samples) {
-    throw pc::FormatError("damaged: the commands wait " + std::to_string(time) +
-                          " samples, the header (18h) says " + std::to_string(log.total_samples));
+  if (time_ != total_samples_) {
+    throw pc::FormatError("damaged: the commands wait " + std::to_string(time_) +
+                          " samples, the header (18h) says " + std::to_string(total_samples_));
   }
+  done_ = true;
+  return false;
+}
+
+VgmHeader CheckVgm(std::span<const std::uint8_t> bytes) {
+  const VgmHeader header = ReadVgmHeader(bytes);
+  VgmCommandReader commands(bytes, header);
+  VgmWrite write;
+  while (commands.Next(write)) {
+  }
+  return header;
+}
+
+VgmLog ReadVgm(std::span<const std::uint8_t> bytes) {
+  const VgmHeader header = ReadVgmHeader(bytes);
+  VgmLog log;
+  log.version = header.version;
+  log.clock_hz = header.clock_hz;
+  log.total_samples = header.total_samples;
+  VgmCommandReader commands(bytes, header);
+  VgmWrite write;
+  while (commands.Next(write))
+    log.writes.push_back(write);
   return log;
 }
 

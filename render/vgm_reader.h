@@ -6,14 +6,17 @@
 // 34h (relative to 34h; the data starts at 40h before version 1.50), and
 // the YM3812 clock at 50h (from version 1.51; bit 30 flags a second chip,
 // whose writes are skipped). A file without a YM3812 clock is not a YM3812
-// log. The commands are read to the end command (66h); commands of other
-// chips are skipped by their documented lengths, unknown ones are an error,
-// and the waits must add up to the header's total.
+// log; a clock outside 1..10 MHz is refused (no board runs the chip there,
+// and a clock of a few Hz would make a render of hours of chip time). The commands are read to the
+// end command (66h); commands of other chips are skipped by their documented lengths, unknown ones
+// are an error, and the waits must add up to the header's total.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "platform/byte_cursor.h"
 
 namespace render {
 
@@ -25,6 +28,44 @@ struct VgmWrite {
   std::uint8_t value = 0;
 };
 
+inline constexpr std::uint32_t kMinVgmClockHz = 1'000'000;
+inline constexpr std::uint32_t kMaxVgmClockHz = 10'000'000;
+
+struct VgmHeader {
+  std::uint32_t version = 0;        // BCD
+  std::uint32_t clock_hz = 0;       // the YM3812's master clock
+  std::uint32_t total_samples = 0;  // length in 44,100 Hz samples
+  std::size_t data_start = 0;       // the first command
+  std::size_t data_end = 0;         // the end of the file by 04h
+};
+
+// Throws pc::FormatError with the reason when the bytes do not start with a
+// YM3812 log's header.
+VgmHeader ReadVgmHeader(std::span<const std::uint8_t> bytes);
+
+// The commands of a file whose header was read, one YM3812 write at a time,
+// so that a log of any length is played without being held in memory.
+class VgmCommandReader {
+ public:
+  // bytes must outlive the reader.
+  VgmCommandReader(std::span<const std::uint8_t> bytes, const VgmHeader& header);
+  // The next YM3812 write with its time. False after the end command, once
+  // the waits have been found to add up to the header's total. Throws
+  // pc::FormatError with the reason.
+  bool Next(VgmWrite& write);
+
+ private:
+  pc::ByteCursor data_;
+  std::uint32_t version_;
+  std::uint32_t total_samples_;
+  std::uint64_t time_ = 0;
+  bool done_ = false;
+};
+
+// Walks every command of the file, keeping nothing: the check before a
+// streamed render, so that a damaged file fails before anything is written.
+VgmHeader CheckVgm(std::span<const std::uint8_t> bytes);
+
 struct VgmLog {
   std::uint32_t version = 0;        // BCD
   std::uint32_t clock_hz = 0;       // the YM3812's master clock
@@ -32,7 +73,8 @@ struct VgmLog {
   std::vector<VgmWrite> writes;     // in time order
 };
 
-// Throws pc::FormatError with the reason when the bytes are not a YM3812 log.
+// The whole log at once. Throws pc::FormatError with the reason when the
+// bytes are not a YM3812 log.
 VgmLog ReadVgm(std::span<const std::uint8_t> bytes);
 
 }  // namespace render

@@ -9,27 +9,45 @@ std::uint64_t ChipSampleAt(std::uint64_t vgm_time, std::uint32_t clock_hz) {
 }
 
 VgmRenderer::VgmRenderer(const VgmLog& log, chip::Ym3812::Output output)
-    : log_(log), total_(ChipSampleAt(log.total_samples, log.clock_hz)) {
+    : list_(&log.writes),
+      clock_hz_(log.clock_hz),
+      total_(ChipSampleAt(log.total_samples, log.clock_hz)) {
   chip_.SetOutput(output);
+  has_pending_ = Fetch();
+}
+
+VgmRenderer::VgmRenderer(std::span<const std::uint8_t> file, const VgmHeader& header,
+                         chip::Ym3812::Output output)
+    : stream_(std::in_place, file, header),
+      clock_hz_(header.clock_hz),
+      total_(ChipSampleAt(header.total_samples, header.clock_hz)) {
+  chip_.SetOutput(output);
+  has_pending_ = Fetch();
 }
 
 double VgmRenderer::SampleRateHz() const {
-  return static_cast<double>(log_.clock_hz) / chip::kClocksPerSample;
+  return static_cast<double>(clock_hz_) / chip::kClocksPerSample;
+}
+
+bool VgmRenderer::Fetch() {
+  if (stream_) return stream_->Next(pending_);
+  if (next_in_list_ == list_->size()) return false;
+  pending_ = (*list_)[next_in_list_++];
+  return true;
 }
 
 std::size_t VgmRenderer::Render(std::span<std::int16_t> out) {
   std::size_t done = 0;
   while (done < out.size() && position_ < total_) {
     std::uint64_t next = total_;
-    while (next_write_ < log_.writes.size()) {
-      const VgmWrite& w = log_.writes[next_write_];
-      const std::uint64_t at = ChipSampleAt(w.time, log_.clock_hz);
+    while (has_pending_) {
+      const std::uint64_t at = ChipSampleAt(pending_.time, clock_hz_);
       if (at > position_) {
         next = std::min(next, at);
         break;
       }
-      chip_.Write(w.reg, w.value);
-      ++next_write_;
+      chip_.Write(pending_.reg, pending_.value);
+      has_pending_ = Fetch();
     }
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(next - position_, out.size() - done));

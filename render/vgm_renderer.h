@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "chip/ym3812.h"
 #include "render/vgm_reader.h"
@@ -21,6 +23,11 @@ class VgmRenderer {
  public:
   // `log` must outlive the renderer.
   explicit VgmRenderer(const VgmLog& log, chip::Ym3812::Output output = chip::Ym3812::Output::kDac);
+  // Reads the writes from the file as it plays, holding none of them: for
+  // logs of any length. `file` must outlive the renderer and should have
+  // passed CheckVgm, or a damaged command throws pc::FormatError mid-way.
+  VgmRenderer(std::span<const std::uint8_t> file, const VgmHeader& header,
+              chip::Ym3812::Output output = chip::Ym3812::Output::kDac);
 
   std::uint64_t TotalSamples() const { return total_; }
   double SampleRateHz() const;
@@ -28,9 +35,16 @@ class VgmRenderer {
   std::size_t Render(std::span<std::int16_t> out);
 
  private:
-  const VgmLog& log_;
+  // Puts the next write into pending_; false when there is none.
+  bool Fetch();
+
+  const std::vector<VgmWrite>* list_ = nullptr;
+  std::size_t next_in_list_ = 0;
+  std::optional<VgmCommandReader> stream_;
+  std::uint32_t clock_hz_;
   chip::Ym3812 chip_;
-  std::size_t next_write_ = 0;
+  VgmWrite pending_;
+  bool has_pending_ = false;
   std::uint64_t position_ = 0;
   std::uint64_t total_ = 0;
 };

@@ -13,11 +13,30 @@
 #include "render/vgm_renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
   render::VgmLog log;
   try {
-    log = render::ReadVgm(std::span<const std::uint8_t>(data, size));
+    log = render::ReadVgm(bytes);
   } catch (const pc::FormatError&) {
-    return 0;
+    // The check before a streamed render must refuse it too.
+    try {
+      render::CheckVgm(bytes);
+    } catch (const pc::FormatError&) {
+      return 0;
+    }
+    __builtin_trap();
+  }
+  // The streamed render takes the same writes as the whole log's.
+  {
+    render::VgmRenderer streamed(bytes, render::CheckVgm(bytes));
+    render::VgmRenderer whole(log);
+    std::vector<std::int16_t> a(4096);
+    std::vector<std::int16_t> b(4096);
+    for (int i = 0; i < 4; ++i) {
+      const std::size_t n = streamed.Render(a);
+      if (whole.Render(b) != n || a != b) __builtin_trap();
+      if (n == 0) break;
+    }
   }
   // The start of the log under the timing rule...
   render::VgmRenderer renderer(log);

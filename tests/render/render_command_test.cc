@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,9 @@ class RenderCommand : public testing::Test {
   // Runs `quavermill render ARGS`; returns its exit code, its stderr in `error`.
   int Run(const std::string& args, std::string* error = nullptr) {
     const fs::path err = dir_ / "stderr.txt";
-    const std::string command =
-        std::string(QM_QUAVERMILL) + " render " + args + " 2> " + err.string();
+    const std::string command = std::string(QM_QUAVERMILL) + " render " + args + " 2> " +
+                                err.string() +
+                                (args.find(" > ") == std::string::npos ? " > /dev/null" : "");
     const int status = std::system(command.c_str());
     std::ifstream in(err);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -162,6 +164,20 @@ TEST_F(RenderCommand, AFailureKeepsAnExistingOutput) {
   EXPECT_EQ(Others("keep.wav"), std::vector<std::string>{});
 }
 
+TEST_F(RenderCommand, SaysWhatItWroteInOneLine) {
+  const fs::path out = dir_ / "pitch.wav";
+  std::string error;
+  const std::string summary = (dir_ / "summary.txt").string();
+  ASSERT_EQ(
+      Run((kReference / "pitch.vgm").string() + " -o " + out.string() + " > " + summary, &error),
+      0);
+  EXPECT_EQ(error, "") << "no progress bar when standard error is not a terminal";
+  std::ifstream in(summary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex line(out.string() + R"(: 0:01\.\d, peak -\d+\.\d dBFS, \d+\.\d kB\n)");
+  EXPECT_TRUE(std::regex_match(text, line)) << text;
+}
+
 TEST_F(RenderCommand, CommandLineErrors) {
   const std::string vgm = (kReference / "pitch.vgm").string();
   const struct {
@@ -179,6 +195,16 @@ TEST_F(RenderCommand, CommandLineErrors) {
       {(dir_ / "missing.vgm").string() + " -o x.wav", 1, "cannot open"},
       {vgm + " -o " + (dir_ / "x.mp4").string(), 1, "unknown audio file type"},
       {vgm + " -o " + (dir_ / "no/such/dir/x.wav").string(), 1, "cannot create"},
+      {vgm + " -o x.wav --passes 2 --seconds 3", 2, "--passes and --seconds do not go together"},
+      {vgm + " -o x.wav --passes 0", 2, "--passes needs a whole number from 1 to 1000, not '0'"},
+      {vgm + " -o x.wav --seconds 0", 2, "--seconds needs a number of seconds above 0"},
+      {vgm + " -o x.wav --tail 61", 2, "--tail needs a number of seconds from 0 to 60, not '61'"},
+      {vgm + " -o x.wav --fade -1", 2, "--fade needs a number of seconds from 0"},
+      {vgm + " -o x.wav --format pcm8", 2, "--format takes pcm16, pcm24 or float, not 'pcm8'"},
+      {vgm + " -o " + (dir_ / "x.ogg").string() + " --format float", 1,
+       "--format does not apply to .ogg"},
+      {vgm + " -o " + (dir_ / "x.flac").string() + " --format float", 1,
+       ".flac cannot hold float samples"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -186,6 +212,61 @@ TEST_F(RenderCommand, CommandLineErrors) {
     EXPECT_NE(error.find(c.message), std::string::npos) << c.args << ": " << error;
   }
   EXPECT_EQ(Others(), std::vector<std::string>{}) << "nothing written";
+}
+
+TEST_F(RenderCommand, SongsAreToldApartByTheirFirstBytesAndName) {
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"a.qvm", "QVM1.1Song", ": a QVM song; this build cannot read QVM songs yet"},
+      {"a.bin", "QVM1.0Song", ": a QVM song; this build cannot read QVM songs yet"},
+      {"a.Mus", std::string(20000, '\0'), ": a .MUS song; this build cannot import .MUS songs yet"},
+      {"a.qvm", "QVM2.0Song",
+       ": not a VGM file (\"Vgm \"), a QVM song (\"QVM1.0\", \"QVM1.1\") or a .MUS song (by its "
+       "extension)"},
+      {"empty.vgm", "", ": empty file"},
+  };
+  for (const auto& c : cases) {
+    const fs::path in = dir_ / c.name;
+    std::ofstream(in, std::ios::binary) << c.bytes;
+    std::string error;
+    EXPECT_EQ(Run(in.string() + " -o " + (dir_ / "x.wav").string(), &error), 1) << c.name;
+    EXPECT_EQ(error, "quavermill render: " + in.string() + c.message + "\n");
+    fs::remove(in);
+  }
+  EXPECT_EQ(Others(), std::vector<std::string>{});
+}
+
+TEST_F(RenderCommand, VgmCommandLineErrors) {
+  const std::string vgm = (kReference / "pitch.vgm").string();
+  const fs::path song = dir_ / "song.qvm";
+  std::ofstream(song) << "QVM1.1";
+  const struct {
+    std::string args;
+    int code;
+    std::string message;
+  } cases[] = {
+      {"", 2, "no input file"},
+      {song.string(), 2, "no output file"},
+      {song.string() + " -o x.vgm --tail 1", 2, "--tail goes with --no-loop"},
+      {song.string() + " -o x.vgm --loop", 2, "unknown option '--loop'"},
+      {song.string() + " -o x.wav", 1, "x.wav: the output must be a .vgm file"},
+      {vgm + " -o x.vgm", 1, vgm + ": already a VGM log; give a song"},
+      {song.string() + " -o x.vgm", 1, song.string() + ": a QVM song; this build cannot read"},
+  };
+  for (const auto& c : cases) {
+    const std::string command =
+        std::string(QM_QUAVERMILL) + " vgm " + c.args + " 2> " + (dir_ / "err.txt").string();
+    const int status = std::system(command.c_str());
+    std::ifstream in(dir_ / "err.txt");
+    const std::string error((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args;
+    EXPECT_EQ(error.rfind("quavermill vgm: " + c.message, 0), 0u) << c.args << ": " << error;
+  }
+  fs::remove(dir_ / "err.txt");
+  EXPECT_EQ(Others("song.qvm"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "render/song_audio.h"
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/cell_names.h"
+#include "engine/song.h"
+#include "platform/byte_cursor.h"
+#include "platform/pit.h"
+#include "platform/port_bus.h"
+#include "render/channel_chip.h"
+#include "render/output_file.h"
+#include "render/song_session.h"
+
+namespace render {
+namespace {
+
+// Chip samples gathered before they go to the outputs.
+constexpr std::size_t kBlockSamples = 16384;
+
+// A channel that strikes no note in the song never keys on.
+bool ChannelHasNotes(int c) {
+  for (int p = 0; p < SongLength; ++p) {
+    for (int l = 0; l < kLinesPerPattern; ++l) {
+      const NoteByte n = NoteAt(p, l, c);
+      if (n >= kFirstNote && n <= kLastNote) return true;
+    }
+  }
+  return false;
+}
+
+struct Stem {
+  int channel;
+  ChannelChip chip;
+  std::unique_ptr<AudioOutput> output;
+  std::vector<std::int16_t> block;
+};
+
+std::uint64_t SongTicks(const SongAudioSpec& spec) {
+  if (spec.seconds > 0) {
+    return std::max<std::uint64_t>(
+        1, static_cast<std::uint64_t>(std::ceil(spec.seconds * pc::TickRateHz())));
+  }
+  return static_cast<std::uint64_t>(spec.passes) * SongSession::TicksPerPass();
+}
+
+}  // namespace
+
+std::string StemPath(const std::string& path, int channel) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t slash = path.find_last_of('/');
+  const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string suffix = "-ch" + std::to_string(channel);
+  if (!has_ext) return path + suffix;
+  return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+std::vector<WrittenFile> RenderSongToAudio(const RenderInput& input, const std::string& path,
+                                           const SongAudioSpec& spec, const Progress& progress) {
+  try {
+    SongSession session;
+    session.Start(input);
+    const std::uint64_t song_ticks = SongTicks(spec);
+    const std::uint64_t song_samples = session.SamplesOfTicks(song_ticks);
+    const auto tail_samples =
+        static_cast<std::uint64_t>(std::llround(spec.tail_seconds * pc::kChipSampleRateHz));
+    const std::uint64_t total = song_samples + tail_samples;
+
+    RefuseOverwritingInput(path, input.device, input.inode);
+    AudioOutput mix(path, spec.output, pc::kChipSampleRateHz, total);
+    std::vector<Stem> stems;
+    if (spec.stems) {
+      stems.reserve(kChannelCount);
+      for (int c = 1; c <= kChannelCount; ++c) {
+        if (!ChannelHasNotes(c)) continue;
+        const std::string stem_path = StemPath(path, c);
+        RefuseOverwritingInput(stem_path, input.device, input.inode);
+        stems.push_back(
+            {c,
+             ChannelChip(c),
+             std::make_unique<AudioOutput>(stem_path, spec.output, pc::kChipSampleRateHz, total),
+             {}});
+      }
+    }
+
+    std::vector<std::int16_t> block;
+    block.reserve(kBlockSamples + 4096);
+    const auto flush = [&] {
+      mix.Push(block);
+      block.clear();
+      for (Stem& stem : stems) {
+        stem.output->Push(stem.block);
+        stem.block.clear();
+      }
+    };
+    for (std::uint64_t tick = 0; session.Position() < static_cast<std::int64_t>(total); ++tick) {
+      if (tick == song_ticks) session.ReleaseAllNotes();
+      session.RenderTick(block);
+      for (Stem& stem : stems) {
+        const std::size_t first = stem.block.size();
+        stem.block.resize(first +
+                          static_cast<std::size_t>(session.Position() - stem.chip.Position()));
+        stem.chip.RenderUntil(session.Position(), session.LastWrites(), stem.block.data() + first);
+      }
+      if (block.size() >= kBlockSamples) flush();
+      if (progress) progress(double(session.Position()) / double(total));
+    }
+    flush();
+
+    mix.Finish();
+    for (Stem& stem : stems)
+      stem.output->Finish();
+    std::vector<WrittenFile> written;
+    written.push_back({mix.path(), mix.Seconds(), mix.Peak(), mix.Commit()});
+    for (Stem& stem : stems) {
+      if (stem.output->Silent()) continue;  // a channel that never sounds gets no stem
+      AudioOutput& out = *stem.output;
+      written.push_back({out.path(), out.Seconds(), out.Peak(), out.Commit()});
+    }
+    return written;
+  } catch (const RenderError&) {
+    throw;
+  } catch (const pc::FormatError& e) {
+    throw RenderError(input.path + ": " + e.what());
+  } catch (const std::runtime_error& e) {
+    throw RenderError(path + ": " + e.what());
+  }
+}
+
+}  // namespace render

@@ -1,0 +1,98 @@
+#include "render/song_input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "platform/byte_cursor.h"
+#include "render/input_file.h"
+#include "render/render_error.h"
+
+namespace render {
+namespace {
+
+constexpr std::size_t kIdentBytes = 8;
+constexpr std::size_t kVgmEofOffsetField = 0x04;
+
+bool StartsWith(const std::vector<std::uint8_t>& bytes, std::string_view text) {
+  return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin());
+}
+
+bool HasMusExtension(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == "mus";
+}
+
+std::string Mib(std::uint64_t bytes) {
+  return std::to_string(bytes >> 20) + " MiB";
+}
+
+// The log up to its end-of-file offset, checked whole before anything plays.
+void ReadVgmInput(const InputFile& file, RenderInput& input) {
+  if (file.size() > kMaxVgmFileBytes) {
+    throw RenderError(file.path() + ": larger than a VGM file can be (" + Mib(file.size()) +
+                      "; its header counts at most 4 GiB)");
+  }
+  std::uint64_t length = file.size();
+  const std::vector<std::uint8_t> head = file.ReadPrefix(kVgmEofOffsetField + 4);
+  if (head.size() == kVgmEofOffsetField + 4) {
+    pc::ByteCursor cursor(head);
+    cursor.Seek(kVgmEofOffsetField, "end-of-file offset (04h)");
+    length = std::min<std::uint64_t>(length, kVgmEofOffsetField + cursor.U32("end-of-file offset"));
+  }
+  input.kind = InputKind::kVgmLog;
+  input.vgm = file.ReadPrefix(std::max<std::uint64_t>(length, head.size()));
+  try {
+    input.vgm_header = CheckVgm(input.vgm);
+  } catch (const pc::FormatError& e) {
+    throw RenderError(file.path() + ": " + e.what());
+  }
+}
+
+// The song readers take the file's bytes and give a song image that goes
+// into the song globals when it is played; they are not in this build yet.
+void ReadQvmInput(const InputFile& file, RenderInput& /*input*/) {
+  if (file.size() > kMaxQvmFileBytes) {
+    throw RenderError(file.path() + ": larger than any QVM song can be (" +
+                      std::to_string(file.size()) + " bytes; a song is at most " +
+                      Mib(kMaxQvmFileBytes) + ")");
+  }
+  const std::vector<std::uint8_t> bytes = file.ReadPrefix(kMaxQvmFileBytes);
+  throw RenderError(file.path() + ": a QVM song; this build cannot read QVM songs yet");
+}
+
+void ReadMusInput(const InputFile& file, RenderInput& /*input*/) {
+  const std::vector<std::uint8_t> bytes = file.ReadPrefix(kMusBytesRead);
+  throw RenderError(file.path() + ": a .MUS song; this build cannot import .MUS songs yet");
+}
+
+}  // namespace
+
+RenderInput LoadSongForRender(const std::string& path) {
+  const InputFile file(path);
+  RenderInput input;
+  input.path = path;
+  input.device = file.device();
+  input.inode = file.inode();
+  const std::vector<std::uint8_t> ident = file.ReadPrefix(kIdentBytes);
+  if (ident.empty()) throw RenderError(path + ": empty file");
+  if (StartsWith(ident, "Vgm ") || StartsWith(ident, "\x1F\x8B")) {
+    ReadVgmInput(file, input);
+  } else if (StartsWith(ident, "QVM1.0") || StartsWith(ident, "QVM1.1")) {
+    ReadQvmInput(file, input);
+  } else if (HasMusExtension(path)) {
+    ReadMusInput(file, input);
+  } else {
+    throw RenderError(path +
+                      ": not a VGM file (\"Vgm \"), a QVM song (\"QVM1.0\", \"QVM1.1\") or a "
+                      ".MUS song (by its extension)");
+  }
+  return input;
+}
+
+}  // namespace render

@@ -1,0 +1,50 @@
+// What `render` and `vgm` play, told apart by the file's first bytes: a
+// file that starts with "Vgm " (or is gzip-compressed, to say so) is a
+// register log, one with the QVM magic ("QVM1.0", "QVM1.1") a song, and any
+// other a .MUS song when its name ends in .mus (in any case).
+//
+// Each is read with the bound of its format: a VGM only up to its
+// end-of-file offset (a file beyond the 4 GiB that offset can count is
+// refused), a QVM song only when it is no larger than any song can be, a
+// .MUS song only as far as its import reads.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "render/vgm_reader.h"
+
+namespace render {
+
+enum class InputKind { kVgmLog, kSong };
+
+inline constexpr std::uint64_t kMaxVgmFileBytes = 4 + 0xFFFF'FFFFull;
+// The largest version 1.1 song is about 112 KB (every line of nine channels
+// as a three-byte event); version 1.0 at most 37,159 bytes.
+inline constexpr std::uint64_t kMaxQvmFileBytes = 1 << 20;
+// The import reads the length byte at 3FF8h and at most 256 x 16 rows of 12.
+inline constexpr std::uint64_t kMusBytesRead = 256 * 16 * 12;
+
+struct RenderInput {
+  InputKind kind = InputKind::kSong;
+  std::string path;
+  dev_t device = 0;  // the file, so that no output replaces it
+  ino_t inode = 0;
+  // kVgmLog: the file up to its end-of-file offset, checked whole.
+  std::vector<std::uint8_t> vgm;
+  VgmHeader vgm_header;
+  // kSong: puts the song into the song globals; called on the machine that
+  // start-up has prepared (after NewSong).
+  std::function<void()> install_song;
+};
+
+// Throws RenderError ("PATH: reason") for a file that cannot be opened, is
+// not a regular file, has no kind of ours, is larger than its format allows,
+// or is damaged.
+RenderInput LoadSongForRender(const std::string& path);
+
+}  // namespace render
