@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/command_line_song.h"
+#include "files/song_dialogs.h"
 #include "patterns/help.h"
 #include "platform/cp437.h"
 #include "shell/screen_entries.h"
@@ -35,6 +37,10 @@ VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& e
 void WireProgram(const EditorOptions& options) {
   ScreenEntries screens;
   screens.ShowHelp = ShowHelp;
+  screens.LoadSongDialog = LoadSongDialog;
+  screens.SaveSongDialog = SaveSongDialog;
+  screens.ImportMusDialog = ImportMusDialog;
+  screens.LoadCommandLineSong = LoadCommandLineSong;
   SetScreenEntries(screens);
   SetVoiceBankSearch(BankSearchFor(options.bank_file, ExecutableDirectory(), QM_DATA_DIR));
 }

@@ -1,12 +1,17 @@
 // Hand-made QVM and .MUS bytes for the tests of the song files.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/song.h"
+#include "files/qvm_writer.h"
+#include "files/song_image.h"
+#include "tui/text_helpers.h"
 
 namespace files_test {
 
@@ -101,6 +106,34 @@ inline VoiceRecord NamedVoice(const std::string& name, std::uint8_t base) {
   for (int k = 1; k <= 13; ++k)
     v.Reg(k) = static_cast<std::uint8_t>(base + k);
   return v;
+}
+
+// The song as a save and a load make it: texts up to a byte 0 and without
+// trailing blanks, "Silence   " voices the Silence voice, the length one
+// past the last pattern with anything in it, nothing kept past it,
+// uncarried notes as 97 (StoredNote).
+inline std::unique_ptr<SongImage> AsSaved(const SongImage& s) {
+  const auto saved_text = [](std::string_view text) {
+    return TrimRight(text.substr(0, text.find('\0')));
+  };
+  auto e = NewSongImage();
+  e->name = saved_text(s.name.view());
+  e->composer = saved_text(s.composer.view());
+  e->speed = s.speed;
+  for (std::size_t v = 0; v < s.voices.size(); ++v)
+    e->voices[v] = s.voices[v].name == "Silence   " ? Silence : s.voices[v];
+  const SongView view = ViewOf(s);
+  for (int c = 1; c <= 9; ++c) {
+    const std::uint8_t last = LastPattern(view, c);
+    if (last != kNoPattern) e->length = std::max<std::uint8_t>(e->length, last + 1);
+  }
+  for (int p = 0; p < e->length; ++p)
+    for (int l = 0; l < 64; ++l)
+      for (int c = 1; c <= 9; ++c) {
+        e->CommandAt(p, l, c) = s.CommandAt(p, l, c);
+        e->NoteAt(p, l, c) = StoredNote(s.NoteAt(p, l, c), s.CommandAt(p, l, c));
+      }
+  return e;
 }
 
 }  // namespace files_test

@@ -9,44 +9,15 @@
 #include "files/qvm_writer.h"
 #include "files/song_image.h"
 #include "tests/files/qvm_bytes.h"
-#include "tui/text_helpers.h"
 
 namespace {
 
 using files_test::Bytes;
 
-std::string SavedText(std::string_view text) {
-  return TrimRight(text.substr(0, text.find('\0')));
-}
-
-// The song as a save and a load make it: texts trimmed, "Silence   "
-// voices the Silence voice, the length one past the last pattern with
-// anything in it, nothing kept past it, uncarried notes as 97.
-std::unique_ptr<SongImage> AsSaved(const SongImage& s) {
-  auto e = NewSongImage();
-  e->name = SavedText(s.name.view());
-  e->composer = SavedText(s.composer.view());
-  e->speed = s.speed;
-  for (std::size_t v = 0; v < s.voices.size(); ++v)
-    e->voices[v] = s.voices[v].name == "Silence   " ? Silence : s.voices[v];
-  const SongView view = ViewOf(s);
-  for (int c = 1; c <= 9; ++c) {
-    const std::uint8_t last = LastPattern(view, c);
-    if (last != kNoPattern) e->length = std::max<std::uint8_t>(e->length, last + 1);
-  }
-  for (int p = 0; p < e->length; ++p)
-    for (int l = 0; l < 64; ++l)
-      for (int c = 1; c <= 9; ++c) {
-        e->CommandAt(p, l, c) = s.CommandAt(p, l, c);
-        e->NoteAt(p, l, c) = StoredNote(s.NoteAt(p, l, c), s.CommandAt(p, l, c));
-      }
-  return e;
-}
-
 void ExpectRoundTrip(const SongImage& song, const std::string& what) {
   const Bytes saved = SerializeSong(song);
   const auto loaded = ReadQvm(saved);
-  ASSERT_TRUE(*loaded == *AsSaved(song)) << what;
+  ASSERT_TRUE(*loaded == *files_test::AsSaved(song)) << what;
   // Saved again, the loaded song gives the same file.
   ASSERT_EQ(SerializeSong(*loaded), saved) << what;
 }
