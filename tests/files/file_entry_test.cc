@@ -51,7 +51,8 @@ TEST(FileEntry, DetailsOfSizeDateAndTime) {
   EXPECT_EQ(FormatEntry(File(1000000000, {1980, 1, 1, 0, 0, 0}), ' ').substr(0, 9), "  976562K");
   EXPECT_EQ(FormatEntry(File(0xFFFFFFFF, {2107, 12, 31, 23, 59, 58}), ' '),
             " 4194303K 31/12/07 23:59:58");
-  EXPECT_EQ(FormatEntry(File(1, {1999, 1, 1, 1, 1, 1}), ' ').size(), std::size_t{kEntryDetailsWidth});
+  EXPECT_EQ(FormatEntry(File(1, {1999, 1, 1, 1, 1, 1}), ' ').size(),
+            std::size_t{kEntryDetailsWidth});
 }
 
 TEST(FileEntry, TextHelpers) {

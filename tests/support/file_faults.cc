@@ -39,10 +39,16 @@ PermissionsApply::~PermissionsApply() {
   if (dropped_) SetOverrides(true);
 }
 
-FullDisk::FullDisk(const std::filesystem::path& dir) : dir_(dir) {
+FullDisk::FullDisk(const std::filesystem::path& dir,
+                   const std::map<std::string, std::string>& files)
+    : dir_(dir) {
   std::filesystem::create_directories(dir);
-  if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=8k") == 0) {
-    mounted_ = true;
+  mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=8k") == 0;
+  for (const auto& [name, bytes] : files) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out << bytes;
+  }
+  if (mounted_) {
     std::ofstream fill(dir / ".fill", std::ios::binary);
     const std::string block(4096, 'f');
     for (int i = 0; i < 8 && fill.write(block.data(), block.size()); ++i) {

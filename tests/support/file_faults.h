@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 namespace qm_test {
 
@@ -23,10 +25,12 @@ class PermissionsApply {
 // A directory where no file can grow: a tiny tmpfs mounted over it and
 // filled, where mounting is allowed; otherwise a file size limit of 16 bytes
 // for the process (with SIGXFSZ ignored). Both fail a write as a full disk
-// does. Undone at the end of its scope.
+// does. The files given are written into it first. Undone at the end of its
+// scope.
 class FullDisk {
  public:
-  explicit FullDisk(const std::filesystem::path& dir);
+  explicit FullDisk(const std::filesystem::path& dir,
+                    const std::map<std::string, std::string>& files = {});
   ~FullDisk();
   FullDisk(const FullDisk&) = delete;
   FullDisk& operator=(const FullDisk&) = delete;
