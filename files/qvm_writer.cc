@@ -19,10 +19,14 @@ bool EmptyCell(const SongView& song, int p, int l, int c) {
   return song.NoteAt(p, l, c) == 0 && song.CommandAt(p, l, c) == 0;
 }
 
+// Patterns alike as the file stores them: two that differ only in notes
+// stored alike (StoredNote) are one block, so that the song read back saves
+// to the same bytes.
 bool SamePattern(const SongView& song, int c, int p, int q) {
   for (int l = 0; l < kLinesPerPattern; ++l) {
-    if (song.NoteAt(p, l, c) != song.NoteAt(q, l, c) ||
-        song.CommandAt(p, l, c) != song.CommandAt(q, l, c)) {
+    const std::uint8_t command = song.CommandAt(p, l, c);
+    if (command != song.CommandAt(q, l, c) ||
+        StoredNote(song.NoteAt(p, l, c), command) != StoredNote(song.NoteAt(q, l, c), command)) {
       return false;
     }
   }

@@ -170,6 +170,15 @@ const WriterCase kWriterCases[] = {
        s.NoteAt(0, 1, 1) = 200;
      },
      Streams(Channels({1}), {{97 + 0x80, 0x4A, 97 + 0x80, 0xBE, 0xFE}})},
+    // Found by the fuzzer: patterns that differ only in notes stored alike
+    // are stored as one block, or the song read back would save otherwise.
+    {"PatternsAlikeAsStoredAreOneBlock",
+     [](SongImage& s) {
+       s.length = 2;
+       s.NoteAt(0, 0, 1) = 200;
+       s.NoteAt(1, 0, 1) = 201;
+     },
+     Streams(Channels({1}), {{0xFC, 0x82, 97 + 0x80, 0xBF, 0x7D, 0xFE}})},
     {"CommandsOf128AndMoreGoAsAThirdByte",
      [](SongImage& s) {
        s.length = 1;
