@@ -111,13 +111,18 @@ std::uint8_t WaitForEsc() {
 void ListDirectory(FileList& list, std::string_view mask) {
   list.count = 0;
   pc::SearchRec rec;
-  for (int r = pc::FindFirstIn(SongDirectoryHost, "*.*", pc::kAttrDirectory, rec); r == pc::kIoOk;
-       r = pc::FindNext(rec)) {
+  int r = pc::FindFirstIn(SongDirectoryHost, "*.*", pc::kAttrDirectory, rec);
+  // A directory that exists but cannot be read (no permission) still has a
+  // way back up; one that does not exist lists nothing.
+  if (r == pc::kIoAccessDenied && SongDirectoryHost != "/") {
+    AddEntry(list, {DisplayName(".."), 1, 0, pc::PackTime({}), ".."});
+  }
+  for (; r == pc::kIoOk; r = pc::FindNext(rec)) {
     const pc::DirEntry& d = rec.entry;
     if ((d.attr & pc::kAttrDirectory) == 0 || d.name == ".") continue;
     AddEntry(list, {DisplayName(d.name), 1, 0, d.time, d.host_name});
   }
-  for (int r = pc::FindFirstIn(SongDirectoryHost, mask, pc::kAttrArchive, rec); r == pc::kIoOk;
+  for (r = pc::FindFirstIn(SongDirectoryHost, mask, pc::kAttrArchive, rec); r == pc::kIoOk;
        r = pc::FindNext(rec)) {
     const pc::DirEntry& d = rec.entry;
     AddEntry(list, {DisplayName(LowerCase(d.name)), 0, d.size, d.time, d.host_name});

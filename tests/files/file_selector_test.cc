@@ -11,6 +11,7 @@
 #include "platform/headless_host.h"
 #include "platform/machine_lock.h"
 #include "shell/startup.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/temp_dir.h"
 #include "tui/console.h"
 
@@ -169,6 +170,23 @@ TEST_F(Selector, AnEmptyListWaitsForEsc) {
   EXPECT_FALSE(host_.Finished());
   host_.Key("Esc");
   EXPECT_TRUE(Picked().name.empty());
+}
+
+// Entered, a directory that cannot be read keeps a way back.
+TEST_F(Selector, AnUnreadableDirectoryOffersOnlyTheWayBack) {
+  const qm_test::PermissionsApply as_a_user;
+  fs::create_directory(dir_.path() / "locked");
+  dir_.Write("locked/inside.qvm", "");
+  fs::permissions(dir_.path() / "locked", fs::perms::none);
+  Open(dir_.path(), "*.QVM");
+  host_.Press({"Down", "Enter"});
+  EXPECT_EQ(Directory(), dir_.str() + "/locked/");
+  EXPECT_EQ(ListRow(1).substr(0, 12), "..          ");
+  EXPECT_EQ(ListRow(2).substr(0, 12), std::string(12, ' '));
+  host_.Press({"Enter"});
+  EXPECT_EQ(Directory(), dir_.str() + "/");
+  host_.Key("Esc");
+  Picked();
 }
 
 TEST_F(Selector, TheRootHasNoParentEntryAndATitleFromColumn18) {
