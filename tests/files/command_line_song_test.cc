@@ -171,6 +171,15 @@ TEST_F(StartUpSong, AFifoIsNoSongFile) {
   Press({"x"});
 }
 
+TEST_F(StartUpSong, AFileFarTooLargeForASongIsNotRead) {
+  Write("huge.qvm", QvmSong(1, "Huge"));
+  fs::resize_file(dir_.path() / "huge.qvm", 5u << 20);
+  StartWith("huge.qvm");
+  EXPECT_EQ(BoxLine(2), " It is too large for a song file (5242880 bytes).");
+  Press({"x"});
+  EXPECT_EQ(Name(), "Quavermill");
+}
+
 TEST_F(StartUpSong, TheArgumentIsPassedOnAsTyped) {
   fs::create_directory(dir_.path() / "sub");
   Write("sub/inner.qvm", QvmSong(0, "Inner"));
