@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "engine/timer_tick.h"
+#include "files/command_line_song.h"
+#include "files/song_dialogs.h"
 #include "patterns/help.h"
 #include "patterns/live_displays.h"
 #include "patterns/pattern_editor.h"
@@ -42,13 +44,17 @@ VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& e
 
 void WireProgram(const EditorOptions& options) {
   ScreenEntries screens;
-  screens.RunPatternEditor = RunPatternEditor;  // NextScreen 2
-  screens.SelectSongVoices = SelectSongVoices;  // NextScreen 3
-  screens.EditSongInfo = EditSongInfo;          // NextScreen 4
-  screens.RunTraceMode = RunTraceMode;          // NextScreen 7
-  screens.EditVoice = EditVoice;                // NextScreen 13
-  screens.TestVoices = TestVoices;              // the menu's "Choose & Test"
-  screens.ShowHelp = ShowHelp;                  // F1 in the menu and the device dialog
+  screens.RunPatternEditor = RunPatternEditor;        // NextScreen 2
+  screens.SelectSongVoices = SelectSongVoices;        // NextScreen 3
+  screens.EditSongInfo = EditSongInfo;                // NextScreen 4
+  screens.RunTraceMode = RunTraceMode;                // NextScreen 7
+  screens.LoadSongDialog = LoadSongDialog;            // NextScreen 9
+  screens.SaveSongDialog = SaveSongDialog;            // NextScreen 10
+  screens.EditVoice = EditVoice;                      // NextScreen 13
+  screens.ImportMusDialog = ImportMusDialog;          // the File menu's "Load .MUS song"
+  screens.TestVoices = TestVoices;                    // the Editting menu's "Choose & Test"
+  screens.ShowHelp = ShowHelp;                        // F1 in the menu and the device dialog
+  screens.LoadCommandLineSong = LoadCommandLineSong;  // start-up's song from the command line
   SetScreenEntries(screens);
   // Step 4 of the tick: the meters, the voice view and the trace lines.
   SetLiveDisplayHook(ShowLiveDisplays);

@@ -63,11 +63,15 @@ std::vector<DirEntry> ReadListing(const std::string& host_dir, std::string_view 
 }  // namespace
 
 int FindFirst(std::string_view path, std::uint8_t attr, SearchRec& rec) {
-  rec = SearchRec{};
   const std::size_t slash = path.rfind('/');
   const std::string_view dir = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
   const std::string_view mask = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  std::string host_dir = dir.empty() ? "" : ResolveHostPath(dir);
+  return FindFirstIn(dir.empty() ? "" : ResolveHostPath(dir), mask, attr, rec);
+}
+
+int FindFirstIn(std::string_view dir, std::string_view mask, std::uint8_t attr, SearchRec& rec) {
+  rec = SearchRec{};
+  std::string host_dir(dir);
   if (host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
   int error = kIoOk;
   {

@@ -37,6 +37,10 @@ struct SearchRec {
 // but the root has. Returns 0, or kIoNoMoreFiles when nothing matched, or the
 // code of the failure to read the directory (never fatal).
 int FindFirst(std::string_view path, std::uint8_t attr, SearchRec& rec);
+// The same in a directory given by its host path (UTF-8; empty: the current
+// one), for a directory whose name code page 437 cannot show.
+int FindFirstIn(std::string_view host_dir, std::string_view mask, std::uint8_t attr,
+                SearchRec& rec);
 int FindNext(SearchRec& rec);
 
 struct DateTime {

@@ -141,6 +141,25 @@ void AssignHostPath(DosFile& f, std::string_view host_path) {
   f.name = Utf8ToCp437(host_path);
 }
 
+void AssignIn(DosFile& f, std::string_view host_dir, std::string_view dos_name) {
+  f = DosFile{};
+  f.name = std::string(dos_name);
+  f.host_path = ResolveUtf8Path(std::string(host_dir) + Cp437ToUtf8(dos_name));
+}
+
+FileKind KindOf(DosFile& f) {
+  if (f.host_path.empty()) f.host_path = ResolveHostPath(f.name);
+  struct stat st {};
+  int result;
+  {
+    MachineUnlock during_the_system_call;
+    result = ::stat(f.host_path.c_str(), &st);
+  }
+  if (result != 0) return FileKind::kMissing;
+  if (S_ISREG(st.st_mode)) return FileKind::kRegular;
+  return S_ISDIR(st.st_mode) ? FileKind::kDirectory : FileKind::kOther;
+}
+
 int Reset(DosFile& f, std::uint32_t record_size) {
   if (f.host_path.empty()) f.host_path = ResolveHostPath(f.name);
   return OpenHost(f, f.host_path, O_RDWR, record_size);
@@ -287,10 +306,14 @@ void Discard(DosFile& f) {
 }
 
 std::string CurrentDirectory() {
+  return Utf8ToCp437(CurrentHostDirectory());
+}
+
+std::string CurrentHostDirectory() {
   std::string buf(PATH_MAX, '\0');
   if (::getcwd(buf.data(), buf.size()) == nullptr) return "/";
   buf.resize(std::strlen(buf.c_str()));
-  return Utf8ToCp437(buf);
+  return buf;
 }
 
 int ChangeDirectory(std::string_view dos_dir) {

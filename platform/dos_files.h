@@ -45,6 +45,15 @@ struct DosFile {
 void Assign(DosFile& f, std::string_view dos_name);
 // Binds a host path as it is (UTF-8), for a file picked from a listing.
 void AssignHostPath(DosFile& f, std::string_view host_path);
+// Binds a program name (code page 437) inside a directory given by its host
+// path (UTF-8, ending in "/"): a directory whose name code page 437 cannot
+// show is still reached. The name is looked up as Assign's is.
+void AssignIn(DosFile& f, std::string_view host_dir, std::string_view dos_name);
+
+// What a bound name is on the disk, found without opening it: a FIFO would
+// wait for a writer, a device never ends.
+enum class FileKind { kMissing, kRegular, kDirectory, kOther };
+FileKind KindOf(DosFile& f);
 
 // Opens an existing file (read and write where allowed, else read only).
 int Reset(DosFile& f, std::uint32_t record_size);
@@ -71,5 +80,8 @@ void Discard(DosFile& f);
 // root, and a change of it.
 std::string CurrentDirectory();
 int ChangeDirectory(std::string_view dos_dir);
+// The current directory as the host names it (UTF-8), for file operations in
+// a directory whose name code page 437 cannot show.
+std::string CurrentHostDirectory();
 
 }  // namespace pc

@@ -49,7 +49,11 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 }
 
 std::string ResolveHostPath(std::string_view dos_name) {
-  const std::string utf8 = Cp437ToUtf8(dos_name);
+  return ResolveUtf8Path(Cp437ToUtf8(dos_name));
+}
+
+std::string ResolveUtf8Path(std::string_view utf8_path) {
+  const std::string utf8(utf8_path);
   if (utf8.empty() || Exists(utf8)) return utf8;
   std::string path = utf8[0] == '/' ? "/" : "";
   std::size_t pos = utf8[0] == '/' ? 1 : 0;

@@ -12,6 +12,9 @@ namespace pc {
 // The host path for a program name (code page 437). Relative names are
 // relative to the current directory.
 std::string ResolveHostPath(std::string_view dos_name);
+// The same for a path already in host terms (UTF-8), such as a directory
+// whose name code page 437 cannot show, with a program name appended.
+std::string ResolveUtf8Path(std::string_view utf8_path);
 
 // DOS wildcard match, case-insensitive: "*" any run, "?" any one character;
 // "*.*" matches every name, also one without a dot.

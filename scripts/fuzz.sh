@@ -16,6 +16,8 @@ for target in build/fuzz/fuzz/*/*_fuzz; do
   case "$name" in
     vgm_fuzz) cp tests/chip/reference/*.vgm "$corpus"/ ;;
     voice_bank_fuzz) [ -f build/fuzz/ST.BNK ] && cp build/fuzz/ST.BNK "$corpus"/ ;;
+    qvm_reader_fuzz) cp fuzz/files/corpus/qvm/* "$corpus"/ ;;
+    mus_import_fuzz) cp fuzz/files/corpus/mus/* "$corpus"/ ;;
   esac
   echo "fuzzing $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -seed=1 -print_final_stats=0 \

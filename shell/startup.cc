@@ -1,12 +1,16 @@
 #include "shell/startup.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/engine_init.h"
 #include "engine/opl.h"
 #include "engine/player.h"
 #include "engine/song.h"
 #include "engine/timer_tick.h"
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
@@ -24,6 +28,13 @@
 #include "tui/window_stack.h"
 
 std::string SongDirectory;
+std::string SongDirectoryHost;
+
+void SetSongDirectory(std::string host_dir) {
+  if (host_dir.empty() || host_dir.back() != '/') host_dir += '/';
+  SongDirectory = pc::Utf8ToCp437(host_dir);
+  SongDirectoryHost = std::move(host_dir);
+}
 
 namespace {
 
@@ -60,19 +71,13 @@ void ClearWholeScreen() {
   ClrScr();
 }
 
-[[noreturn]] void AbortWithoutBank() {
-  ShowBankErrorBox(CurrentVoiceBankSearch().shown_name);
+[[noreturn]] void AbortWithoutBank(const BankFailure& failure) {
+  ShowBankErrorBox(CurrentVoiceBankSearch().shown_name, failure);
   if (ReadKey() == 0) ReadKey();  // an extended key is read whole
   ClearWholeScreen();
   GiveTimerBack();
   // The cursor stays hidden on this way out.
   pc::Exit(kExitBankMissing);
-}
-
-std::string StartDirectory() {
-  std::string dir = pc::CurrentDirectory();
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
 }
 
 // A command-line song with patterns plays at once and is shown in trace
@@ -110,11 +115,11 @@ StartOutcome StartUp() {
 
   InitOplChip();
 
-  if (!LoadVoiceBank()) AbortWithoutBank();
+  if (const std::optional<BankFailure> failure = LoadVoiceBank()) AbortWithoutBank(*failure);
 
   NewSong();
 
-  SongDirectory = StartDirectory();
+  SetSongDirectory(pc::CurrentHostDirectory());
   return PlayCommandLineSong();
 }
 

@@ -5,8 +5,15 @@
 #include <string>
 
 // The directory in which the song file commands look for and create files:
-// the start directory, ending in "/" (the root stays "/").
+// the start directory, ending in "/" (the root stays "/"). SongDirectory is
+// what the screens show (code page 437, "?" for what it cannot show);
+// SongDirectoryHost is the same directory as the host names it (UTF-8), and
+// every file operation goes there. Neither has a length limit.
 extern std::string SongDirectory;
+extern std::string SongDirectoryHost;
+
+// Sets both from the host path, adding the final "/" where it is missing.
+void SetSongDirectory(std::string host_dir);
 
 enum class StartOutcome { kRunMenu, kQuit };
 

@@ -4,60 +4,79 @@
 #include <array>
 
 #include "engine/song.h"
+#include "platform/byte_cursor.h"
 #include "platform/dos_files.h"
-#include "tui/box_chars.h"
-#include "tui/console.h"
-#include "tui/screen_tools.h"
+#include "tui/error_box.h"
 
 namespace {
 
 VoiceBankSearch search;
 
-// Record byte -> voice register, for the ten bytes after the name.
-constexpr std::pair<int, int> kRecordRegisters[] = {
-    {10, 1}, {11, 2}, {12, 3}, {13, 4}, {14, 5}, {15, 6}, {16, 7}, {17, 8}, {18, 11},
-};
+// Record byte -> voice register, for the nine bytes after the name; byte 19
+// is not used.
+constexpr int kRecordRegisters[] = {1, 2, 3, 4, 5, 6, 7, 8, 11};
 constexpr std::size_t kNameBytes = 10;
 
-VoiceRecord BankRecordVoice(std::span<const std::uint8_t, kBankRecordBytes> record) {
+VoiceRecord ReadBankRecord(pc::ByteCursor& bytes) {
   VoiceRecord voice = Silence;
   // The name is rebuilt byte by byte, so it always has length 10.
   voice.name.len = kNameBytes;
   for (std::size_t i = 0; i < kNameBytes; ++i)
-    voice.name[i] = static_cast<char>(record[i]);
-  for (const auto& [offset, reg] : kRecordRegisters) {
-    voice.Reg(reg) = record[static_cast<std::size_t>(offset)];
-  }
+    voice.name[i] = static_cast<char>(bytes.U8("bank voice name"));
+  for (const int reg : kRecordRegisters)
+    voice.Reg(reg) = bytes.U8("bank voice register");
+  bytes.Skip(1, "bank record's unused byte");
   return voice;
 }
 
-bool OpenFirstPlace(pc::DosFile& f) {
-  const bool checking = pc::IoChecking();
-  pc::SetIoChecking(false);
-  bool opened = false;
+struct FoundBank {
+  pc::DosFile file;
+  pc::FileKind kind;
+};
+
+// The first place where the name exists, bound; nullopt when none has it.
+std::optional<FoundBank> FindFirstPlace() {
   for (const BankPlace& place : search.places) {
+    pc::DosFile f;
     if (place.host_path) {
       pc::AssignHostPath(f, place.name);
     } else {
       pc::Assign(f, place.name);
     }
-    if (pc::Reset(f, kBankRecordBytes) == pc::kIoOk) {
-      opened = true;
-      break;
-    }
+    const pc::FileKind kind = pc::KindOf(f);
+    if (kind != pc::FileKind::kMissing) return FoundBank{std::move(f), kind};
   }
-  pc::SetIoChecking(checking);
-  return opened;
+  return std::nullopt;
+}
+
+BankFailure Unusable(std::string reason) {
+  return {false, std::move(reason)};
+}
+
+// Reads the whole records of an opened bank, at most 200; a failure's reason.
+std::optional<BankFailure> ReadBank(pc::DosFile& f) {
+  std::uint32_t bytes = 0;
+  int code = pc::FileSize(f, &bytes);
+  // An empty bank is a bank of no voices; a shorter one than a record is no
+  // bank at all, since nothing in it could be meant as one.
+  if (code == pc::kIoOk && bytes > 0 && bytes < kBankRecordBytes) {
+    return Unusable("It holds no whole voice record (20 bytes).");
+  }
+  const std::uint32_t n = std::min<std::uint32_t>(bytes / kBankRecordBytes, kBankVoiceCount);
+  std::array<std::uint8_t, kBankVoiceCount * kBankRecordBytes> buffer{};
+  if (code == pc::kIoOk && n > 0) code = pc::BlockRead(f, buffer.data(), n * kBankRecordBytes);
+  if (code != pc::kIoOk) return Unusable(std::string(pc::IoErrorText(code)) + ".");
+  FillBankVoices(std::span(buffer).first(n * kBankRecordBytes));
+  return std::nullopt;
 }
 
 }  // namespace
 
 int FillBankVoices(std::span<const std::uint8_t> bytes) {
   const std::size_t n = std::min<std::size_t>(bytes.size() / kBankRecordBytes, kBankVoiceCount);
-  for (std::size_t i = 0; i < n; ++i) {
-    BankVoices[i + 1] =
-        BankRecordVoice(bytes.subspan(i * kBankRecordBytes).first<kBankRecordBytes>());
-  }
+  pc::ByteCursor cursor(bytes);
+  for (std::size_t i = 1; i <= n; ++i)
+    BankVoices[i] = ReadBankRecord(cursor);
   return static_cast<int>(n);
 }
 
@@ -69,49 +88,41 @@ const VoiceBankSearch& CurrentVoiceBankSearch() {
   return search;
 }
 
-bool LoadVoiceBank() {
-  pc::DosFile f;
-  if (!OpenFirstPlace(f)) return false;
-  std::uint32_t records = 0;
-  pc::FileSize(f, &records);
-  const std::uint32_t n = std::min<std::uint32_t>(records, kBankVoiceCount);
-  std::array<std::uint8_t, kBankVoiceCount * kBankRecordBytes> buffer{};
-  if (n > 0) pc::BlockRead(f, buffer.data(), n);
-  pc::Close(f);
-  FillBankVoices(std::span(buffer).first(n * kBankRecordBytes));
-  return true;
+std::optional<BankFailure> LoadVoiceBank() {
+  std::optional<FoundBank> found = FindFirstPlace();
+  if (!found) return BankFailure{true, {}};
+  switch (found->kind) {
+    case pc::FileKind::kRegular:
+      break;
+    case pc::FileKind::kDirectory:
+      return Unusable("It is a directory.");
+    default:
+      return Unusable("It is not a regular file.");
+  }
+  pc::DosFile& f = found->file;
+  const bool checking = pc::IoChecking();
+  pc::SetIoChecking(false);
+  // Opened in bytes: the records are counted from the size.
+  const int code = pc::Reset(f, 1);
+  std::optional<BankFailure> failure;
+  if (code != pc::kIoOk) {
+    failure = Unusable(std::string(pc::IoErrorText(code)) + ".");
+  } else {
+    failure = ReadBank(f);
+    pc::Close(f);
+  }
+  pc::SetIoChecking(checking);
+  return failure;
 }
 
-void ShowBankErrorBox(const std::string& name) {
-  // Sized for "ST.BNK" exactly as the box has always looked; a longer name
-  // (from --bank) widens it, and one too long for the screen keeps its end.
-  constexpr int kLeft = 22, kTop = 11, kMinInterior = 27, kMaxInterior = 78;
-  constexpr int kTextAround = 21;  // " Could not find <", ">!" and two blanks
-  std::string shown = name;
-  if (static_cast<int>(shown.size()) + kTextAround > kMaxInterior) {
-    shown = "..." + shown.substr(shown.size() - (kMaxInterior - kTextAround - 3));
+void ShowBankErrorBox(const std::string& name, const BankFailure& failure) {
+  std::vector<std::string> lines;
+  if (failure.missing) {
+    lines.push_back(NamedLine(" Could not find ", name, "!"));
+  } else {
+    lines.push_back(NamedLine(" Could not load ", name, ":"));
+    const std::vector<std::string> reason = ReasonLines(failure.reason);
+    lines.insert(lines.end(), reason.begin(), reason.end());
   }
-  const int interior = std::max(kMinInterior, static_cast<int>(shown.size()) + kTextAround);
-  const int left = std::min(kLeft, 80 - (interior + 2) + 1);
-  auto framed = [&](std::string_view text) {
-    std::string line(1, box::kVertical);
-    line += text;
-    line += RepeatChar(' ', interior - static_cast<int>(text.size()));
-    return line + box::kVertical;
-  };
-  const std::string top = std::string(1, box::kTopLeft) + RepeatChar(box::kHorizontal, 10) +
-                          "[Error:]" + RepeatChar(box::kHorizontal, interior - 18) + box::kTopRight;
-  const std::string bottom =
-      std::string(1, box::kBottomLeft) + RepeatChar(box::kHorizontal, interior) + box::kBottomRight;
-  const std::string lines[] = {
-      top,        framed(" Could not find <" + shown + ">!"),
-      framed(""), framed(" Press any key to abort..."),
-      bottom,
-  };
-  Window(1, 1, 80, 25);
-  TextAttr = 0x4E;
-  for (int i = 0; i < 5; ++i) {
-    GotoXY(left, kTop + i);
-    Write(lines[i]);
-  }
+  DrawErrorBox(lines, " Press any key to abort...");
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,10 +36,19 @@ struct VoiceBankSearch {
 void SetVoiceBankSearch(VoiceBankSearch search);
 const VoiceBankSearch& CurrentVoiceBankSearch();
 
-// Opens the first place that can be opened and reads the bank into
-// BankVoices; false when none could be opened. A read error inside the file
-// ends the program with a message.
-bool LoadVoiceBank();
+// Why no bank could be used: missing everywhere, or the first place that
+// holds something cannot serve as a bank (reason says why).
+struct BankFailure {
+  bool missing = false;
+  std::string reason;
+};
 
-// The yellow-on-red box over the main screen that says the bank is missing.
-void ShowBankErrorBox(const std::string& name);
+// Reads the bank from the first place where something of that name exists
+// into BankVoices. An empty file is a bank of no voices. A name that exists
+// but is no regular file, cannot be opened or read, or is shorter than one
+// record is a failure with its reason, and so is a name found nowhere.
+std::optional<BankFailure> LoadVoiceBank();
+
+// The yellow-on-red box over the main screen that says the bank is missing,
+// or, with a reason, that the bank named could not be used.
+void ShowBankErrorBox(const std::string& name, const BankFailure& failure = {true, {}});

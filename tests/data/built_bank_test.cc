@@ -21,7 +21,8 @@ TEST(BuiltBank, LoadsIntoTheVoicesOfTheTable) {
   VoiceBankSearch search;
   search.places = {{QM_BUILT_BANK, true}};
   SetVoiceBankSearch(search);
-  ASSERT_TRUE(LoadVoiceBank());
+  const std::optional<BankFailure> failure = LoadVoiceBank();
+  ASSERT_FALSE(failure.has_value()) << failure->reason;
   ASSERT_EQ(table.voices.size(), static_cast<std::size_t>(kBankVoiceCount));
   for (int i = 1; i <= kBankVoiceCount; ++i) {
     const bank::TableVoice& row = table.voices[static_cast<std::size_t>(i - 1)];

@@ -1,11 +1,13 @@
 #include "platform/dos_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <utime.h>
 
 #include <ctime>
 #include <filesystem>
 
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
@@ -101,6 +103,40 @@ TEST_F(Listing, AHostNameOutsideCodePage437ShowsAQuestionMarkButKeepsItsRealName
   pc::SetIoChecking(false);
   EXPECT_EQ(pc::Reset(f, 1), 0);
   pc::Close(f);
+}
+
+TEST_F(Listing, ADirectoryOutsideCodePage437IsListedByItsHostPath) {
+  const std::string odd = "\xE6\x97\xA5";
+  std::filesystem::create_directory(dir_.path() / odd);
+  dir_.Write(odd + "/a.qvm", "x");
+  pc::SearchRec rec;
+  ASSERT_EQ(pc::FindFirstIn((dir_.path() / odd).string() + "/", "*.QVM", 0, rec), 0);
+  EXPECT_EQ(rec.entry.name, "a.qvm");
+  EXPECT_EQ(pc::FindNext(rec), pc::kIoNoMoreFiles);
+  // Its code page 437 form names no directory.
+  EXPECT_EQ(pc::FindFirst(pc::Utf8ToCp437(dir_.str() + "/" + odd) + "/*.QVM", 0, rec),
+            pc::kIoPathNotFound);
+}
+
+// Sizes of 4 GiB and more, and times outside the DOS dates, are held at the
+// ends of their ranges, not wrapped.
+TEST_F(Listing, HugeSizesAndTimesOutsideTheDosDatesAreClamped) {
+  dir_.Write("huge.qvm", "");
+  dir_.Write("old.qvm", "");
+  dir_.Write("late.qvm", "");
+  std::filesystem::resize_file(dir_.path() / "huge.qvm", (std::uintmax_t{5} << 30) + 7);
+  const auto set_time = [&](const char* name, std::time_t when) {
+    const timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimes((dir_.path() / name).c_str(), times), 0);
+  };
+  set_time("old.qvm", 86400 * 365);                   // 1971
+  set_time("late.qvm", std::time_t{4200000000} * 2);  // about 2236
+  const auto files = List("*.QVM", 0);
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0].name, "huge.qvm");
+  EXPECT_EQ(files[0].size, 0xFFFFFFFFu);
+  EXPECT_EQ(pc::UnpackTime(files[2].time), (pc::DateTime{1980, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(pc::UnpackTime(files[1].time), (pc::DateTime{2107, 12, 31, 23, 59, 58}));
 }
 
 TEST(PackedTime, PacksAndUnpacksTheDosLayout) {

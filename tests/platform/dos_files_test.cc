@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "tests/support/temp_dir.h"
@@ -171,6 +173,46 @@ TEST_F(DosFiles, CurrentDirectoryAndChangingIt) {
   EXPECT_EQ(std::filesystem::current_path().filename(), "Sub");
   EXPECT_EQ(pc::CurrentDirectory(), std::filesystem::current_path().string());
   EXPECT_EQ(pc::ChangeDirectory("NOPE"), pc::kIoPathNotFound);
+}
+
+// A directory whose host name code page 437 cannot show ("?" in the
+// program's form) is still reached through its host path.
+TEST_F(DosFiles, ADirectoryOutsideCodePage437IsReachedByItsHostPath) {
+  const std::string odd = "\xE6\x97\xA5 songs";  // a CJK letter, not in code page 437
+  std::filesystem::create_directory(dir_.path() / odd);
+  ScopedCwd inside(dir_.path() / odd);
+  const std::string host = pc::CurrentHostDirectory();
+  EXPECT_EQ(host, (dir_.path() / odd).string());
+  EXPECT_EQ(pc::CurrentDirectory(), pc::Utf8ToCp437(host));
+  EXPECT_NE(pc::CurrentDirectory().find("? songs"), std::string::npos);
+
+  dir_.Write(odd + "/TUNE.QVM", "abc");
+  pc::DosFile f;
+  pc::AssignIn(f, host + "/", "tune.qvm");  // found whatever its case
+  EXPECT_EQ(f.host_path, host + "/TUNE.QVM");
+  ASSERT_EQ(pc::Reset(f, 1), 0);
+  pc::Close(f);
+  pc::AssignIn(f, host + "/", "M\x81sik.QVM");  // a code page 437 name in it, on disk in UTF-8
+  EXPECT_EQ(f.host_path, host + "/M\xC3\xBCsik.QVM");
+}
+
+TEST_F(DosFiles, KindOfTellsFilesDirectoriesAndTheRestWithoutOpening) {
+  dir_.Write("SONG.QVM", "x");
+  std::filesystem::create_directory(dir_.path() / "DIR");
+  ASSERT_EQ(::mkfifo((dir_.path() / "PIPE").c_str(), 0600), 0);
+  const std::pair<const char*, pc::FileKind> cases[] = {
+      {"song.qvm", pc::FileKind::kRegular}, {"DIR", pc::FileKind::kDirectory},
+      {"PIPE", pc::FileKind::kOther},       {"MISSING", pc::FileKind::kMissing},
+      {"NODIR/X", pc::FileKind::kMissing},
+  };
+  for (const auto& [name, kind] : cases) {
+    pc::DosFile f;
+    pc::Assign(f, name);
+    EXPECT_EQ(pc::KindOf(f), kind) << name;
+  }
+  pc::DosFile device;
+  pc::AssignHostPath(device, "/dev/null");
+  EXPECT_EQ(pc::KindOf(device), pc::FileKind::kOther);
 }
 
 }  // namespace

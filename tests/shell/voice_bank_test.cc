@@ -1,14 +1,18 @@
 #include "shell/voice_bank.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/song.h"
 #include "platform/pit.h"
 #include "shell/startup.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/shell_fixture.h"
 
 namespace {
@@ -69,7 +73,6 @@ const BankCase kBankCases[] = {
     {"ThreeHundredRecords", 300, 0, 200},
     {"TwoHundredRecords", 200, 0, 200},
     {"TrailingPartialRecord", 7, 13, 7},
-    {"OnlyAPartialRecord", 0, 19, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BankSizes, ::testing::ValuesIn(kBankCases),
@@ -173,14 +176,73 @@ TEST_F(MissingBank, ShowsTheBoxWaitsForAKeyAndExitsWithOne) {
   EXPECT_FALSE(host_.Cursor().Visible());
 }
 
-TEST_F(MissingBank, ADirectoryNamedStBnkIsNoBank) {
-  std::filesystem::create_directory(dir_.path() / "BANKDIR");
+// A bank that is there but cannot serve is not "missing": the box says
+// what is wrong with it, and the program ends as for a missing bank.
+struct UnusableCase {
+  const char* name;
+  const char* reason;
+  void (*make)(const std::filesystem::path& bank);  // makes what stands at the bank's place
+};
+
+void WriteBytes(const std::filesystem::path& bank, std::size_t n) {
+  qm_test::WriteFile(bank, std::vector<std::uint8_t>(n, 0x41));
+}
+
+const UnusableCase kUnusableCases[] = {
+    {"ShorterThanARecord", "It holds no whole voice record (20 bytes).",
+     [](const std::filesystem::path& bank) { WriteBytes(bank, 19); }},
+    {"OneByte", "It holds no whole voice record (20 bytes).",
+     [](const std::filesystem::path& bank) { WriteBytes(bank, 1); }},
+    {"Directory", "It is a directory.",
+     [](const std::filesystem::path& bank) { std::filesystem::create_directory(bank); }},
+    {"Fifo", "It is not a regular file.",
+     [](const std::filesystem::path& bank) { ASSERT_EQ(::mkfifo(bank.c_str(), 0600), 0); }},
+    {"Unreadable", "File access denied.",
+     [](const std::filesystem::path& bank) {
+       qm_test::WriteFile(bank, NumberedBank(3));
+       std::filesystem::permissions(bank, std::filesystem::perms::none);
+     }},
+};
+
+class UnusableBank : public MissingBank, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableBank, SaysWhyInTheBoxAndExitsWithOne) {
+  const qm_test::PermissionsApply as_a_user;
+  const std::filesystem::path bank = dir_.path() / "BANK";
+  GetParam().make(bank);
   VoiceBankSearch search;
-  search.places = {{(dir_.path() / "BANKDIR").string(), true}};
+  // What stands first is the bank: the place after it is not tried.
+  search.places = {{bank.string(), true}, {(dir_.path() / "ST.BNK").string(), true}};
   SetVoiceBankSearch(search);
   host_.Start(QuavermillMain);
   ASSERT_TRUE(host_.WaitForKeyWait());
-  EXPECT_EQ(host_.Text(22, 12, 29), "\xB3 Could not find <ST.BNK>!  \xB3");
+  const std::string reason = std::string(" ") + GetParam().reason;
+  const int interior = std::max(27, static_cast<int>(reason.size()) + 2);
+  auto framed = [&](const std::string& text) {
+    return "\xB3" + text + std::string(static_cast<std::size_t>(interior) - text.size(), ' ') +
+           "\xB3";
+  };
+  ExpectBox({"\xDA" + std::string(10, '\xC4') + "[Error:]" +
+                 std::string(static_cast<std::size_t>(interior - 18), '\xC4') + "\xBF",
+             framed(" Could not load <ST.BNK>:"), framed(reason), framed(""),
+             framed(" Press any key to abort..."),
+             "\xC0" + std::string(static_cast<std::size_t>(interior), '\xC4') + "\xD9"},
+            22);
+  host_.Key("x");
+  ASSERT_TRUE(host_.WaitForExit());
+  EXPECT_EQ(host_.Result().exit_code, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, UnusableBank, ::testing::ValuesIn(kUnusableCases),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST_F(MissingBank, ADeviceIsNoBank) {
+  VoiceBankSearch search;
+  search.places = {{"/dev/null", true}};
+  SetVoiceBankSearch(search);
+  host_.Start(QuavermillMain);
+  ASSERT_TRUE(host_.WaitForKeyWait());
+  EXPECT_EQ(host_.Text(22, 13, 30), "\xB3 It is not a regular file.  \xB3");
   host_.Key("x");
   ASSERT_TRUE(host_.WaitForExit());
   EXPECT_EQ(host_.Result().exit_code, 1);

@@ -1,0 +1,82 @@
+#include "files/song_commands.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/player.h"
+#include "files/mus_import.h"
+#include "files/qvm_reader.h"
+#include "files/qvm_writer.h"
+#include "files/song_image.h"
+#include "platform/byte_cursor.h"
+#include "tui/error_box.h"
+
+namespace {
+
+void ShowFileError(std::string_view what, const SongFile& file, const std::string& reason) {
+  std::vector<std::string> lines = {
+      NamedLine(" Could not " + std::string(what) + " ", file.shown, ":")};
+  const std::vector<std::string> reason_lines = ReasonLines(reason);
+  lines.insert(lines.end(), reason_lines.begin(), reason_lines.end());
+  ShowErrorMessage(lines);
+}
+
+// A read song goes in between two ticks, with the player stopped and started
+// again around it as the commands have always done.
+template <typename Commit>
+void CommitRestarting(Commit commit) {
+  const bool playing = Playing == 1;
+  if (playing) StopPlayback();
+  commit();
+  if (playing) StartPlayback(0, 0);
+}
+
+}  // namespace
+
+LoadOutcome LoadSong(const SongFile& file) {
+  std::vector<std::uint8_t> bytes;
+  if (const auto failure = ReadSongFileBytes(file, bytes)) {
+    ShowFileError("load", file, *failure);
+    return LoadOutcome::kFailed;
+  }
+  if (QvmMagicOf(bytes) == QvmMagic::kOther) {
+    CommitRestarting([] {});
+    return LoadOutcome::kNotASongFile;
+  }
+  std::unique_ptr<SongImage> song;
+  try {
+    song = ReadQvm(bytes);
+  } catch (const pc::FormatError& e) {
+    ShowFileError("load", file, e.what());
+    return LoadOutcome::kFailed;
+  }
+  CommitRestarting([&] { ReplaceSong(*song); });
+  return LoadOutcome::kLoaded;
+}
+
+LoadOutcome ImportMus(const SongFile& file) {
+  std::vector<std::uint8_t> bytes;
+  if (const auto failure = ReadSongFileBytes(file, bytes, kMusMaxReadBytes)) {
+    ShowFileError("import", file, *failure);
+    return LoadOutcome::kFailed;
+  }
+  std::unique_ptr<SongImage> song;
+  try {
+    song = ReadMus(bytes, *CaptureSongImage());
+  } catch (const pc::FormatError& e) {
+    ShowFileError("import", file, e.what());
+    return LoadOutcome::kFailed;
+  }
+  CommitRestarting([&] { InstallSongImage(*song); });
+  return LoadOutcome::kLoaded;
+}
+
+bool SaveSong(const SongFile& file) {
+  const std::vector<std::uint8_t> bytes = SerializeSong();
+  if (const auto failure = WriteSongFileBytes(file, bytes)) {
+    ShowFileError("save", file, *failure);
+    return false;
+  }
+  return true;
+}

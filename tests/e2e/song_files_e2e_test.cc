@@ -1,0 +1,113 @@
+// Song files as a person meets them in a terminal: a song named on the
+// command line plays at once; F10 saves it, the saved file comes back by its
+// name without extension and through F9's selector; a damaged file gets the
+// error box and the program goes on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "files/qvm_writer.h"
+#include "files/song_image.h"
+#include "platform/cp437.h"
+#include "tests/e2e/tmux_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::TmuxSession;
+namespace fs = std::filesystem;
+
+// A short song: two patterns, a note every fourth line in three channels.
+std::vector<std::uint8_t> ShortSong() {
+  auto song = NewSongImage();
+  song->length = 2;
+  song->speed = 2;
+  song->name = "Short song";
+  for (int p = 0; p < 2; ++p)
+    for (int l = 0; l < 64; l += 4)
+      for (int c = 1; c <= 3; ++c)
+        song->NoteAt(p, l, c) = static_cast<std::uint8_t>(37 + c * 4 + p);
+  song->CommandAt(0, 0, 1) = 32;
+  return SerializeSong(*song);
+}
+
+// The played line, as the status line shows it.
+std::string PlayedLine(TmuxSession& tmux) {
+  return tmux.Capture().at(22).substr(46, 2);
+}
+
+// The played line moves on: the song plays.
+bool Plays(TmuxSession& tmux) {
+  const std::string first = PlayedLine(tmux);
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(40ms);
+    if (PlayedLine(tmux) != first) return true;
+  }
+  return false;
+}
+
+TEST(SongFilesInATerminal, PlaySaveQuitStartAgainAndLoadThroughTheSelector) {
+  TmuxSession tmux;
+  const fs::path dir = tmux.Directory() / "songs";
+  fs::create_directory(dir);
+  qm_test::WriteFile(dir / "tune.qvm", ShortSong());
+  e2e::SessionOptions options;
+  options.cwd = dir;
+
+  // The song named on the command line plays from the start.
+  tmux.Start({QM_EDITOR_PATH, "--no-audio", "tune.qvm"}, options);
+  ASSERT_TRUE(tmux.WaitForText("Song length   : 02"));
+  EXPECT_TRUE(Plays(tmux));
+
+  // F10 saves it as typed, with .QVM added (a hot key in trace mode too).
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForText("[Save .QVM file:]"));
+  tmux.SendText("copy");
+  tmux.SendKeys({"Enter"});
+  for (int i = 0; i < 100 && !fs::exists(dir / "copy.QVM"); ++i)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(qm_test::ReadFile(dir / "copy.QVM"), ShortSong());
+  tmux.SendKeys({"M-x"});
+  ASSERT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
+
+  // Started again with its name: without an extension, NAME.QVM is found.
+  TmuxSession again;
+  again.Start({QM_EDITOR_PATH, "--no-audio", "copy"}, options);
+  ASSERT_TRUE(again.WaitForText("Song length   : 02"));
+  EXPECT_TRUE(Plays(again));
+
+  // F9: the selector lists both songs; the damaged one gets the box, and the
+  // song plays on.
+  qm_test::WriteFile(dir / "broken.qvm", {'Q', 'V', 'M', '1', '.', '1', 'x'});
+  again.SendKeys({"F9"});
+  ASSERT_TRUE(again.WaitForText("Name"));
+  EXPECT_TRUE(again.WaitForText("broken   qvm"));
+  EXPECT_TRUE(again.WaitForText("copy     qvm"));
+  EXPECT_TRUE(again.WaitForText("tune     qvm"));
+  again.SendKeys({"Down", "Enter"});  // past ".."
+  ASSERT_TRUE(again.WaitForText("Could not load <broken.qvm>:"));
+  EXPECT_TRUE(again.WaitForText("truncated: song name"));
+  EXPECT_TRUE(again.WaitForText("Press any key to continue..."));
+  again.SendKeys({"x"});
+  ASSERT_TRUE(again.WaitForText("Song length   : 02"));
+  EXPECT_TRUE(Plays(again));
+
+  // Loading a song through the selector restarts it from pattern 0.
+  qm_test::WriteFile(dir / "tune.qvm", [] {
+    auto song = NewSongImage();
+    song->length = 3;
+    song->NoteAt(2, 0, 1) = 40;
+    return SerializeSong(*song);
+  }());
+  again.SendKeys({"F9"});
+  ASSERT_TRUE(again.WaitForText("tune     qvm"));
+  again.SendKeys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(again.WaitForText("Song length   : 03"));
+  again.SendKeys({"M-x"});
+  EXPECT_EQ(again.WaitForExit(), (e2e::ExitStatus{0, 0}));
+}
+
+}  // namespace
