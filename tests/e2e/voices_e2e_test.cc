@@ -112,7 +112,7 @@ TEST(VoicesInATerminal, PickAVoiceTestItAndNameTheSong) {
 
 // Needs the save dialog (F10) and the song reader, which come with the song
 // files; enable it when they are in.
-TEST(VoicesInATerminal, DISABLED_TheVoiceAndTheNameComeBackFromTheSongFile) {
+TEST(VoicesInATerminal, TheVoiceAndTheNameComeBackFromTheSongFile) {
   TmuxSession tmux;
   StartIn(tmux);
   FillTheSong(tmux);
