@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string_view>
 
+#include "files/mus_import.h"
+#include "files/qvm_reader.h"
+#include "files/song_image.h"
 #include "platform/byte_cursor.h"
 #include "render/input_file.h"
 #include "render/render_error.h"
@@ -54,21 +58,35 @@ void ReadVgmInput(const InputFile& file, RenderInput& input) {
   }
 }
 
-// The song readers take the file's bytes and give a song image that goes
-// into the song globals when it is played; they are not in this build yet.
-void ReadQvmInput(const InputFile& file, RenderInput& /*input*/) {
+// A song read whole into an image, which goes into the song globals when
+// the render starts.
+void InstallWhenPlayed(std::unique_ptr<SongImage> image, RenderInput& input) {
+  const std::shared_ptr<const SongImage> song = std::move(image);
+  input.install_song = [song] { ReplaceSong(*song); };
+}
+
+void ReadQvmInput(const InputFile& file, RenderInput& input) {
   if (file.size() > kMaxQvmFileBytes) {
     throw RenderError(file.path() + ": larger than any QVM song can be (" +
                       std::to_string(file.size()) + " bytes; a song is at most " +
                       Mib(kMaxQvmFileBytes) + ")");
   }
   const std::vector<std::uint8_t> bytes = file.ReadPrefix(kMaxQvmFileBytes);
-  throw RenderError(file.path() + ": a QVM song; this build cannot read QVM songs yet");
+  try {
+    InstallWhenPlayed(ReadQvm(bytes), input);
+  } catch (const pc::FormatError& e) {
+    throw RenderError(file.path() + ": " + e.what());
+  }
 }
 
-void ReadMusInput(const InputFile& file, RenderInput& /*input*/) {
-  const std::vector<std::uint8_t> bytes = file.ReadPrefix(kMusBytesRead);
-  throw RenderError(file.path() + ": a .MUS song; this build cannot import .MUS songs yet");
+// Imported into the empty song, as the editor imports into a new one.
+void ReadMusInput(const InputFile& file, RenderInput& input) {
+  const std::vector<std::uint8_t> bytes = file.ReadPrefix(kMusMaxReadBytes);
+  try {
+    InstallWhenPlayed(ReadMus(bytes, *NewSongImage()), input);
+  } catch (const pc::FormatError& e) {
+    throw RenderError(file.path() + ": " + e.what());
+  }
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ inline constexpr std::uint64_t kMaxVgmFileBytes = 4 + 0xFFFF'FFFFull;
 // The largest version 1.1 song is about 112 KB (every line of nine channels
 // as a three-byte event); version 1.0 at most 37,159 bytes.
 inline constexpr std::uint64_t kMaxQvmFileBytes = 1 << 20;
-// The import reads the length byte at 3FF8h and at most 256 x 16 rows of 12.
-inline constexpr std::uint64_t kMusBytesRead = 256 * 16 * 12;
 
 struct RenderInput {
   InputKind kind = InputKind::kSong;

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/cell_names.h"
+#include "engine/engine_init.h"
+#include "engine/song.h"
+#include "files/mus_import.h"
+#include "files/qvm_writer.h"
 #include "render/vgm_file.h"
 #include "render/vgm_reader.h"
 #include "render/vgm_renderer.h"
@@ -220,9 +225,11 @@ TEST_F(RenderCommand, SongsAreToldApartByTheirFirstBytesAndName) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"a.qvm", "QVM1.1Song", ": a QVM song; this build cannot read QVM songs yet"},
-      {"a.bin", "QVM1.0Song", ": a QVM song; this build cannot read QVM songs yet"},
-      {"a.Mus", std::string(20000, '\0'), ": a .MUS song; this build cannot import .MUS songs yet"},
+      // Songs by their magic, whatever the name; read by the song reader.
+      {"a.qvm", "QVM1.1Song", ": truncated: song name from offset 0x6 has no byte 0 at its end"},
+      {"a.bin", "QVM1.0Song", ": truncated: song name at offset 0xA needs 1 bytes, 0 left"},
+      // A .MUS song by its name, in any case; this one is all empty.
+      {"a.Mus", std::string(20000, '\0'), ": the song has no patterns (song length 0)"},
       {"a.qvm", "QVM2.0Song",
        ": not a VGM file (\"Vgm \"), a QVM song (\"QVM1.0\", \"QVM1.1\") or a .MUS song (by its "
        "extension)"},
@@ -254,7 +261,7 @@ TEST_F(RenderCommand, VgmCommandLineErrors) {
       {song.string() + " -o x.vgm --loop", 2, "unknown option '--loop'"},
       {song.string() + " -o x.wav", 1, "x.wav: the output must be a .vgm file"},
       {vgm + " -o x.vgm", 1, vgm + ": already a VGM log; give a song"},
-      {song.string() + " -o x.vgm", 1, song.string() + ": a QVM song; this build cannot read"},
+      {song.string() + " -o x.vgm", 1, song.string() + ": truncated: song name"},
   };
   for (const auto& c : cases) {
     const std::string command =
@@ -267,6 +274,77 @@ TEST_F(RenderCommand, VgmCommandLineErrors) {
   }
   fs::remove(dir_ / "err.txt");
   EXPECT_EQ(Others("song.qvm"), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Upward zero crossings per second over x[from, to).
+double CrossingHz(const Samples& x, std::size_t from, std::size_t to, double rate) {
+  double first = -1, last = -1;
+  int n = 0;
+  bool armed = false;
+  for (std::size_t i = from + 1; i < to; ++i) {
+    if (x[i] < -64) armed = true;
+    if (!(armed && x[i - 1] < 0 && x[i] >= 0)) continue;
+    armed = false;
+    const double t = static_cast<double>(i - 1) - x[i - 1] / double(x[i] - x[i - 1]);
+    if (first < 0) first = t;
+    last = t;
+    ++n;
+  }
+  return n < 2 ? 0 : (n - 1) * rate / (last - first);
+}
+
+// One pattern at speed 8: A-4 from line 0, OFF at line 32, a sine voice.
+void HalfPatternOfA4() {
+  InitEngineState();
+  NewSong();
+  VoiceRecord sine = Silence;
+  sine.name = "Sine      ";  // a voice named Silence is not saved
+  sine.registers = {0x01, 0x21, 0x3F, 0x00, 0x00, 0xF0, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x00};
+  SongVoices[0] = sine;
+  CommandAt(0, 0, 1) = kFirstVoiceCommand;
+  NoteAt(0, 0, 1) = 58;
+  NoteAt(0, 32, 1) = kNoteOff;
+  SongLength = 1;
+}
+
+// The same song as a .MUS file: one pattern (length byte 4), speed byte 7
+// (7 x 12 / 10 = 8), voice 0 the sine, row bytes of note - 24.
+std::string MusOfA4() {
+  std::string b(kMusLengthOffset + 1, '\0');
+  b[0] = 58 - 24;
+  b[32 * kMusRowBytes] = 64;  // note off
+  const std::uint8_t sine[11] = {0x01, 0x21, 0x3F, 0x00, 0x00, 0xF0, 0x00, 0x0F, 0x00, 0x00, 0x00};
+  for (std::size_t k = 0; k < 11; ++k)
+    b[kMusVoicesOffset + k] = static_cast<char>(sine[k]);
+  b[kMusSpeedOffset] = 7;
+  b[kMusLengthOffset] = 4;
+  return b;
+}
+
+// A song saved by the program and the same song as a .MUS file both render:
+// the note at its pitch for half the pattern, then silence, one pass long.
+TEST_F(RenderCommand, RendersTheProgramsSongFilesAndMusFiles) {
+  HalfPatternOfA4();
+  const std::vector<std::uint8_t> qvm = SerializeSong();
+  qm_test::WriteFile(dir_ / "a4.qvm", qvm);
+  std::ofstream(dir_ / "a4.MUS", std::ios::binary) << MusOfA4();
+  for (const char* name : {"a4.qvm", "a4.MUS"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    ASSERT_EQ(
+        Run((dir_ / name).string() + " -o " + (dir_ / "a4.wav").string() + " --tail 0", &error), 0)
+        << error;
+    const Audio audio = ReadAudio(dir_ / "a4.wav");
+    const double pass_seconds = 64 * 8 / (1'193'182.0 / 17'408);  // 7.47 s
+    EXPECT_NEAR(double(audio.samples.size()) / audio.rate, pass_seconds, 0.001);
+    const auto at = [&](double s) { return static_cast<std::size_t>(s * audio.rate); };
+    EXPECT_NEAR(CrossingHz(audio.samples, at(0.5), at(3.5), audio.rate), 440.0, 0.1);
+    EXPECT_LT(Rms(audio.samples, at(4.5), audio.samples.size()), 2.0) << "silent after OFF";
+  }
 }
 
 }  // namespace
