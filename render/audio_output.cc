@@ -30,7 +30,13 @@ AudioOutput::AudioOutput(std::string path, const AudioOutputSpec& spec, double c
       writer_(std::move(path), spec.rate_hz, spec.format, frames_total_),
       rate_hz_(spec.rate_hz),
       chip_total_(chip_samples) {
-  if (!IsNative(spec.rate_hz, chip_rate_hz)) resampler_.emplace(chip_rate_hz, spec.rate_hz);
+  // A 16-bit file (the default of every type) needs no more than a 16-bit
+  // exact filter, which costs half the time of the deeper one.
+  const bool deep = spec.format == SampleFormat::kPcm24 || spec.format == SampleFormat::kFloat;
+  if (!IsNative(spec.rate_hz, chip_rate_hz)) {
+    resampler_.emplace(chip_rate_hz, spec.rate_hz,
+                       deep ? Resampler::Precision::k20Bits : Resampler::Precision::k16Bits);
+  }
   fade_frames_ = std::min<std::uint64_t>(
       frames_total_, static_cast<std::uint64_t>(std::llround(spec.fade_seconds * spec.rate_hz)));
   fade_start_ = frames_total_ - fade_frames_;

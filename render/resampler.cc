@@ -14,14 +14,15 @@ constexpr double kMaxRatio = 64;
 
 }  // namespace
 
-Resampler::Resampler(double input_rate_hz, double output_rate_hz) {
+Resampler::Resampler(double input_rate_hz, double output_rate_hz, Precision precision) {
   const double ratio = output_rate_hz / input_rate_hz;
   if (!(ratio <= kMaxRatio && ratio >= 1 / kMaxRatio)) {
     throw std::runtime_error("cannot resample " + std::to_string(std::lround(input_rate_hz)) +
                              " Hz to " + std::to_string(std::lround(output_rate_hz)) + " Hz");
   }
   soxr_error_t error = nullptr;
-  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  const soxr_quality_spec_t quality =
+      soxr_quality_spec(precision == Precision::k16Bits ? SOXR_MQ : SOXR_HQ, 0);
   // One thread: a render runs on one core, beside others.
   const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
   soxr_ = soxr_create(input_rate_hz, output_rate_hz, 1, &error, nullptr, &quality, &runtime);

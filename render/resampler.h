@@ -18,9 +18,12 @@ namespace render {
 class Resampler {
  public:
   static constexpr std::size_t kPieceFrames = 4096;
+  // How exact the filter is: 16 bits (soxr's medium quality, about 96 dB)
+  // for 16-bit files, 20 bits (its high quality) for deeper ones.
+  enum class Precision { k16Bits, k20Bits };
   // The rates' ratio may be at most 64 either way; throws std::runtime_error
   // beyond, or when soxr cannot be set up.
-  Resampler(double input_rate_hz, double output_rate_hz);
+  Resampler(double input_rate_hz, double output_rate_hz, Precision precision = Precision::k20Bits);
   ~Resampler();
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;
