@@ -19,14 +19,8 @@
 namespace {
 
 using qm_test::Peek;
+using qm_test::Rule;
 using qm_test::ScreenLog;
-
-std::string Rule(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i)
-    s += "─";
-  return s;
-}
 
 class PatternEditor : public qm_test::PatternScreens {
  protected:

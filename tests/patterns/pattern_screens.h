@@ -16,6 +16,14 @@
 
 namespace qm_test {
 
+// n horizontal box lines, as UTF-8.
+inline std::string Rule(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i)
+    s += "─";
+  return s;
+}
+
 class PatternScreens : public ShellTest {
  protected:
   void SetUp() override {

@@ -19,14 +19,8 @@
 namespace {
 
 using qm_test::Peek;
+using qm_test::Rule;
 using qm_test::ScreenLog;
-
-std::string Rule(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i)
-    s += "─";
-  return s;
-}
 
 // A note in every cell of patterns 0 and 1, different on every line.
 std::uint8_t NoteFor(int pattern, int line, int channel) {

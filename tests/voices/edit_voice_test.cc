@@ -15,15 +15,10 @@ namespace {
 
 using qm_test::Peek;
 using qm_test::ScreenLog;
+using voices_test::Blanks;
+using voices_test::Dashes;
+using voices_test::kBar;
 
-const std::string kBar = "\xB3";
-
-std::string Dashes(int n) {
-  return std::string(static_cast<std::size_t>(n), '\xC4');
-}
-std::string Blanks(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
 std::string Pad(const std::string& s, int n) {
   return s + Blanks(n - static_cast<int>(s.size()));
 }

@@ -15,12 +15,9 @@ namespace {
 
 using qm_test::Peek;
 using qm_test::ScreenLog;
-
-const std::string kBar = "\xB3";
-
-std::string Dashes(int n) {
-  return std::string(static_cast<std::size_t>(n), '\xC4');
-}
+using voices_test::Blanks;
+using voices_test::Dashes;
+using voices_test::kBar;
 
 // Columns 12..70 of the list row of a slot: number, name, the 13 bytes.
 std::string SlotRow(const std::string& number, const std::string& name, const std::string& bytes) {

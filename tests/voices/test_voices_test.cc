@@ -18,13 +18,11 @@ namespace {
 
 using qm_test::Peek;
 using qm_test::ScreenLog;
+using voices_test::Blanks;
+using voices_test::Dashes;
+using voices_test::kBar;
 using voices_test::RegisterWrite;
 
-const std::string kBar = "\xB3";
-
-std::string Dashes(int n) {
-  return std::string(static_cast<std::size_t>(n), '\xC4');
-}
 std::string BoxRow(const std::string& text) {
   return kBar + text + std::string(45 - text.size(), ' ') + kBar;
 }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/port_bus.h"
+#include "tests/support/register_writes.h"
 #include "tests/support/shell_fixture.h"
 #include "voices/edit_song_info.h"
 #include "voices/edit_voice.h"
@@ -18,29 +20,16 @@
 
 namespace voices_test {
 
-struct RegisterWrite {
-  std::uint8_t reg;
-  std::uint8_t value;
-  friend bool operator==(const RegisterWrite&, const RegisterWrite&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const RegisterWrite& w) {
-    return os << std::hex << "(" << int(w.reg) << "h, " << int(w.value) << "h)" << std::dec;
-  }
-};
-
-// The AdLib port pairs of a log: an index write, then a data write.
-inline std::vector<RegisterWrite> RegisterWrites(const std::vector<pc::PortAccess>& log) {
-  std::vector<RegisterWrite> writes;
-  int index = -1;
-  for (const pc::PortAccess& a : log) {
-    if (!a.is_out) continue;
-    if (a.port == 0x388) index = a.value;
-    if (a.port == 0x389 && index >= 0) {
-      writes.push_back({static_cast<std::uint8_t>(index), a.value});
-      index = -1;
-    }
-  }
-  return writes;
+// The frames' pieces in code page 437: a vertical bar, n horizontal ones, n blanks.
+inline const std::string kBar = "\xB3";
+inline std::string Dashes(int n) {
+  return std::string(static_cast<std::size_t>(n), '\xC4');
 }
+inline std::string Blanks(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+using qm_test::RegisterWrite;
 
 class VoiceScreenTest : public qm_test::ShellTest {
  protected:
@@ -59,7 +48,7 @@ class VoiceScreenTest : public qm_test::ShellTest {
   // From the menu as it opens: Editting, Choose & Test.
   void OpenTestingMode() { Press({"Right", "Right", "Down", "Down", "Down", "Enter"}); }
 
-  std::vector<RegisterWrite> Writes() { return RegisterWrites(host_.PortLog()); }
+  std::vector<RegisterWrite> Writes() { return qm_test::RegisterWritesAt(0x388, host_.PortLog()); }
 };
 
 }  // namespace voices_test
