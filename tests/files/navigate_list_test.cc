@@ -15,10 +15,9 @@ struct Key {
   bool extended;
   std::uint8_t code;
 };
-constexpr Key kUp{true, pc::scan::kUp}, kDown{true, pc::scan::kDown},
-    kHome{true, pc::scan::kHome}, kEnd{true, pc::scan::kEnd}, kPgUp{true, pc::scan::kPgUp},
-    kPgDn{true, pc::scan::kPgDn}, kEnter{false, 13}, kEsc{false, 27}, kF2{true, 0x3C},
-    kLetter{false, 'a'};
+constexpr Key kUp{true, pc::scan::kUp}, kDown{true, pc::scan::kDown}, kHome{true, pc::scan::kHome},
+    kEnd{true, pc::scan::kEnd}, kPgUp{true, pc::scan::kPgUp}, kPgDn{true, pc::scan::kPgDn},
+    kEnter{false, 13}, kEsc{false, 27}, kF2{true, 0x3C}, kLetter{false, 'a'};
 
 std::vector<Key> Times(int n, Key k) {
   return std::vector<Key>(static_cast<std::size_t>(n), k);

@@ -69,8 +69,8 @@ std::vector<std::string> WrongIncludes(const fs::path& root) {
         if (!std::regex_search(line, m, include_line)) continue;
         const std::string included = m[1];
         if (!Allowed(folder, included)) {
-          wrong.push_back(fs::relative(entry.path(), root).string() + ":" +
-                          std::to_string(number) + ": includes " + included);
+          wrong.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) +
+                          ": includes " + included);
         }
       }
     }

@@ -20,8 +20,8 @@ TEST(LargeOutput, AWavPastFourGibIsWrittenAsRf64) {
   qm_test::TempDir streams;
   const std::uintmax_t free_bytes = fs::space(dir.path()).available;
   if (free_bytes < (6ull << 30)) {
-    GTEST_SKIP() << "needs 6 GB free for its 4.4 GB file; " << (free_bytes >> 20)
-                 << " MB free in " << dir.path().parent_path();
+    GTEST_SKIP() << "needs 6 GB free for its 4.4 GB file; " << (free_bytes >> 20) << " MB free in "
+                 << dir.path().parent_path();
   }
   // 22,000 s of silence at the chip's rate as 32-bit floats: 4.37 GB.
   constexpr double kSeconds = 22'000;
