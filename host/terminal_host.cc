@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -94,6 +95,18 @@ std::string BuildResetString(bool meta_escape) {
   return reset;
 }
 
+// Whether terminfo can put this terminal's cursor on a given cell. One that
+// cannot (TERM=dumb, a printing terminal) takes curses' set-up and shows
+// nothing usable. An unknown type passes here: newterm reports it.
+bool CanAddressCursor(const char* term, int fd) {
+  int error = 0;
+  if (setupterm(term, fd, &error) != OK) return true;
+  const char* cup = tigetstr("cup");
+  const bool can = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  return can;
+}
+
 GlyphStyle ChooseGlyphStyle(std::string_view term) {
   const char* asked = std::getenv("QUAVERMILL_GLYPHS");
   if (asked != nullptr && std::string_view(asked) == "plain") return GlyphStyle::kPlain;
@@ -143,6 +156,8 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') return "needs a terminal: TERM is not set";
   UseUtf8Locale();
+  if (!CanAddressCursor(term, options.output_fd))
+    return std::string("cannot use the terminal type \"") + term + "\": it cannot move the cursor";
   if (tcgetattr(options.input_fd, &s.saved) != 0) return "cannot read the terminal's settings";
   if (pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) return "cannot create a pipe";
   s.options = options;
