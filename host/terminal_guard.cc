@@ -26,10 +26,10 @@ alignas(16) char alternate_stack[64 * 1024];
 // logout or a kill (SIGTERM), an interrupt from outside (SIGINT).
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Every other signal whose default action ends the process and which no
-// fault of the program raises: this program uses none of them, so they come from outside (a
-// kill, a CPU time limit) and stop it the same way, when nothing else has
-// taken them (a profiler's SIGPROF stays its own). The real-time signals
-// SIGRTMIN..SIGRTMAX join them at Install.
+// fault of the program raises: the program uses none of them, so they come
+// from outside (a kill, a CPU time limit) and stop it the same way, when
+// nothing else has taken them (a profiler's SIGPROF stays its own). The
+// real-time signals SIGRTMIN..SIGRTMAX join them at Install.
 constexpr int kOtherEndingSignals[] = {
     SIGUSR1,   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
 #ifdef SIGPWR
