@@ -216,6 +216,10 @@ void StopTerminal() {
   StopSession(session);
 }
 
+bool StoppedFromOutside() {
+  return guard::StopSignal() != 0 || LoopStoppedTheProgram();
+}
+
 void ExitIfStoppedBySignal() {
   guard::RaiseStopSignal();
 }
