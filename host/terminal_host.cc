@@ -95,16 +95,18 @@ std::string BuildResetString(bool meta_escape) {
   return reset;
 }
 
-// Whether terminfo can put this terminal's cursor on a given cell. One that
-// cannot (TERM=dumb, a printing terminal) takes curses' set-up and shows
-// nothing usable. An unknown type passes here: newterm reports it.
-bool CanAddressCursor(const char* term, int fd) {
+// Why curses cannot draw on this terminal type, if it cannot: terminfo does
+// not know it, or knows it cannot put its cursor on a given cell (TERM=dumb,
+// a printing terminal), which takes curses' set-up and shows nothing usable.
+std::optional<std::string> UnusableTerminal(const char* term, int fd) {
+  const std::string type = std::string("cannot use the terminal type \"") + term + "\"";
   int error = 0;
-  if (setupterm(term, fd, &error) != OK) return true;
+  if (setupterm(term, fd, &error) != OK) return type;
   const char* cup = tigetstr("cup");
-  const bool can = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  const bool can_move = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
-  return can;
+  if (!can_move) return type + ": it cannot move the cursor";
+  return std::nullopt;
 }
 
 GlyphStyle ChooseGlyphStyle(std::string_view term) {
@@ -156,8 +158,7 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') return "needs a terminal: TERM is not set";
   UseUtf8Locale();
-  if (!CanAddressCursor(term, options.output_fd))
-    return std::string("cannot use the terminal type \"") + term + "\": it cannot move the cursor";
+  if (auto why = UnusableTerminal(term, options.output_fd)) return why;
   if (tcgetattr(options.input_fd, &s.saved) != 0) return "cannot read the terminal's settings";
   if (pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) return "cannot create a pipe";
   s.options = options;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -56,7 +57,17 @@ TEST_P(ExitPathTest, GivesTheTerminalBackAsItWasFound) {
   std::vector<std::string> command = {QM_DEMO_PATH, std::string("--stderr=") + kChatter,
                                       "--pid-file=" + pid_file};
   command.insert(command.end(), c.args.begin(), c.args.end());
-  tmux.StartWatched(command);
+  e2e::SessionOptions options;
+  if (!c.key.empty() && c.args.size() == 1 && c.args[0].starts_with("--crash=")) {
+    // A sanitizer's report of the crash made here is expected: it goes
+    // beside the test, not where scripts/test.sh looks for findings.
+    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      const char* set = std::getenv(name);
+      options.env[name] = std::string(set != nullptr ? set : "") +
+                          ":log_path=" + (tmux.Directory() / "expected-report").string();
+    }
+  }
+  tmux.StartWatched(command, options);
   ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
   EXPECT_EQ(tmux.Format("#{alternate_on} #{keypad_cursor_flag}"), "1 1");
   EXPECT_FALSE(tmux.WaitForText(kChatter, 100ms)) << "stderr landed on the screen";
