@@ -60,8 +60,7 @@ TEST_P(RescueTest, KeepsTheUnsavedSong) {
   options.env["XDG_STATE_HOME"] = state.string();
   options.width = 250;  // the message on one row
   if (c.stop == Stop::kTerminalOfAShellCloses) {
-    tmux.Start({"env", "XDG_STATE_HOME=" + state.string(), "bash", "--norc", "--noprofile", "-i"},
-               options);
+    tmux.Start({"bash", "--norc", "--noprofile", "-i"}, options);
     tmux.SendText(QM_RESCUE_DEMO_PATH);
     tmux.SendKeys({"Enter"});
   } else {
