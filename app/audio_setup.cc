@@ -33,13 +33,14 @@ class QuietStandardError {
 }  // namespace
 
 std::unique_ptr<host::AudioOutput> OpenAudio(const EditorOptions& options, std::FILE* messages) {
-  std::string why_not = "--no-audio";
+  std::string why_not;
   std::unique_ptr<host::AudioOutput> audio;
   if (!options.no_audio) {
     QuietStandardError while_the_device_is_opened;
     audio = host::AudioOutput::Open(host::AudioSettings{}, &why_not);
   }
-  if (!audio)
+  // Silence the user asked for goes without saying.
+  if (!audio && !options.no_audio)
     std::fprintf(messages, "quavermill: no audio (%s); running silently\n", why_not.c_str());
   return audio;
 }

@@ -9,11 +9,12 @@
 
 namespace app {
 
-// Opens the audio output unless --no-audio. When there is none, says so
+// Opens the audio output unless --no-audio. Returns nullptr when there is
+// none: the program then runs on the steady clock with no chip sink,
+// otherwise unchanged. When the user did not ask for silence, that is said
 // once on `messages` (standard error, which the terminal host keeps in its
-// log while the screen is up) and returns nullptr: the program then runs on
-// the steady clock with no chip sink, otherwise unchanged. Call it after
-// power-on and before the timer thread starts.
+// log while the screen is up). Call it after power-on and before the timer
+// thread starts.
 std::unique_ptr<host::AudioOutput> OpenAudio(const EditorOptions& options, std::FILE* messages);
 
 }  // namespace app

@@ -1,8 +1,11 @@
 #include "app/editor.h"
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "app/audio_setup.h"
+#include "app/rescue.h"
 #include "app/wiring.h"
 #include "host/terminal_host.h"
 #include "platform/machine.h"
@@ -14,21 +17,34 @@ namespace app {
 
 int RunEditor(const EditorOptions& options) {
   WireProgram(options);
+  return RunInTerminal(options, QuavermillMain);
+}
+
+int RunInTerminal(const EditorOptions& options, void (*program_main)()) {
   pc::PowerOn({options.soundblaster_base});
   pc::SetCommandLine(options.args);
   if (const auto error = host::StartTerminal()) {
     std::fprintf(stderr, "quavermill: %s\n", error->c_str());
     return 1;
   }
+  // Restore actions run newest first: this one before the terminal's own, so
+  // while the host still guards the stop (more signals do not cut it short,
+  // its grace time bounds it) and the program has let go of the machine.
+  std::string rescued;
+  pc::AddRestoreAction([&rescued] {
+    if (host::StoppedFromOutside())
+      rescued = RescueMessage(RescueSong(CurrentRescueHooks(), std::time(nullptr)));
+  });
   // The device is the machine's clock from here on, when there is one. Opened
   // with the terminal up, so that a "no audio" line is kept and shown after
   // the terminal is given back.
   const auto audio = OpenAudio(options, stderr);
   pc::StartTimerThread();
-  const pc::ProgramResult result = pc::RunProgram(QuavermillMain);
+  const pc::ProgramResult result = pc::RunProgram(program_main);
   pc::StopTimerThread();
-  host::StopTerminal();  // already done by the program's restore actions; the message comes after
+  host::StopTerminal();  // already done by the program's restore actions; the messages come after
   if (!result.message.empty()) std::fprintf(stderr, "quavermill: %s\n", result.message.c_str());
+  if (!rescued.empty()) std::fprintf(stderr, "quavermill: %s\n", rescued.c_str());
   host::ExitIfStoppedBySignal();
   if (result.stopped) return 1;  // the terminal went away
   return result.exit_code;

@@ -9,4 +9,9 @@ namespace app {
 // everything and returns the exit code.
 int RunEditor(const EditorOptions& options);
 
+// The same for any program on the PC (RunEditor's is QuavermillMain, after
+// WireProgram): the terminal, the audio, the timer, the rescue of the song
+// when the program is stopped from outside (app/rescue.h), every way out.
+int RunInTerminal(const EditorOptions& options, void (*program_main)());
+
 }  // namespace app

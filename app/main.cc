@@ -16,11 +16,9 @@ int main(int argc, char** argv) {
   const app::ParseResult parsed = app::ParseEditorOptions(args);
   switch (parsed.outcome) {
     case app::ParseOutcome::kHelp:
-      std::fputs(app::UsageText().c_str(), stdout);
-      return 0;
+      return app::WriteInformation(app::UsageText(), stdout, stderr);
     case app::ParseOutcome::kVersion:
-      std::printf("quavermill %s\n", QM_VERSION);
-      return 0;
+      return app::WriteInformation(std::string("quavermill ") + QM_VERSION + "\n", stdout, stderr);
     case app::ParseOutcome::kError:
       std::fprintf(stderr, "quavermill: %s\n%s", parsed.error.c_str(), app::UsageText().c_str());
       return 2;

@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace app {
 
 ParseResult ParseEditorOptions(const std::vector<std::string>& argv) {
@@ -77,6 +80,15 @@ std::string UsageText() {
          "\n"
          "  --help           show this text\n"
          "  --version        show the version\n";
+}
+
+int WriteInformation(std::string_view text, std::FILE* out, std::FILE* err) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fflush(out) == 0 && written && !std::ferror(out)) return 0;
+  const int reason = errno != 0 ? errno : EIO;
+  std::fprintf(err, "quavermill: cannot write to standard output: %s\n", std::strerror(reason));
+  return 1;
 }
 
 }  // namespace app

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -28,5 +30,10 @@ ParseResult ParseEditorOptions(const std::vector<std::string>& argv);
 
 // The usage text, every option and subcommand.
 std::string UsageText();
+
+// Writes the help or the version text to standard output (out) and makes sure
+// it got there: 0; or, when it did not (a full disk, a closed output), 1 with
+// the reason on err.
+int WriteInformation(std::string_view text, std::FILE* out, std::FILE* err);
 
 }  // namespace app

@@ -22,7 +22,27 @@ constexpr unsigned kGraceSeconds = 2;
 // program's), so that a stack overflow still restores the terminal.
 alignas(16) char alternate_stack[64 * 1024];
 
+// Signals that ask the program to end: the terminal closing (SIGHUP), a
+// logout or a kill (SIGTERM), an interrupt from outside (SIGINT).
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every other signal whose default action ends the process and which no
+// fault of the program raises: the program uses none of them, so they come
+// from outside (a kill, a CPU time limit) and stop it the same way, when
+// nothing else has taken them (a profiler's SIGPROF stays its own). The
+// real-time signals SIGRTMIN..SIGRTMAX join them at Install.
+constexpr int kOtherEndingSignals[] = {
+    SIGUSR1,   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Signals that stand for a failed write: ignored, so that the write fails
+// with EPIPE or EFBIG (a file past `ulimit -f`) where it happens, and its
+// caller reports it (a failed save keeps the song).
+constexpr int kWriteFailureSignals[] = {SIGPIPE, SIGXFSZ};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
                                  SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 // Signals raised by the faulting instruction itself, which runs again (and
@@ -70,14 +90,16 @@ void DieOf(int sig) {
   raise(sig);
 }
 
+// The first stop signal stops the program; more of them change nothing, since
+// a hang-up comes twice (from the kernel and from the shell that ran the
+// program) and a logout sends SIGTERM and SIGHUP together: the normal stop,
+// which may be writing the rescue file, must not be cut short. The grace
+// alarm bounds it.
 void OnStopSignal(int sig) {
-  if (g.stop_signal == 0) {
-    g.stop_signal = sig;
-    Wake(kWakeStop);
-    alarm(kGraceSeconds);
-    return;
-  }
-  DieOf(sig);
+  if (g.stop_signal != 0) return;
+  g.stop_signal = sig;
+  Wake(kWakeStop);
+  alarm(kGraceSeconds);
 }
 
 void OnAlarm(int) {
@@ -120,6 +142,14 @@ void Handle(int sig, void (*handler)(int), bool keep_ignored) {
   Replace(sig, action, keep_ignored);
 }
 
+// Takes over a signal only when its disposition is the default one.
+void HandleIfDefault(int sig, void (*handler)(int)) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) != 0) return;
+  if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return;
+  Handle(sig, handler, false);
+}
+
 // Gives the calling thread an alternate signal stack unless it has one (a
 // sanitizer's, or one from an earlier start).
 void EnsureAlternateStack() {
@@ -141,6 +171,12 @@ void Install(const Terminal& terminal) {
   g.restored = false;
   for (const int sig : kStopSignals)
     Handle(sig, OnStopSignal, true);
+  for (const int sig : kOtherEndingSignals)
+    HandleIfDefault(sig, OnStopSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    HandleIfDefault(sig, OnStopSignal);
+  for (const int sig : kWriteFailureSignals)
+    Handle(sig, SIG_IGN, false);
   for (const int sig : kFatalSignals) {
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;

@@ -2,20 +2,27 @@
 // run: fatal signals, std::terminate, and stop signals that the program does
 // not answer in time.
 //
-//   SIGINT, SIGTERM, SIGHUP   ask the host to stop the program (a byte on the
-//                             wake pipe); the program ends at its next key
-//                             read and the terminal is restored normally.
-//                             If it has not ended after a grace time, or the
-//                             signal comes again: restore, then die of it.
+//   SIGINT, SIGTERM, SIGHUP,  ask the host to stop the program (a byte on the
+//   SIGUSR1, SIGUSR2, SIGXCPU, wake pipe); the program ends at its next key
+//   SIGVTALRM, SIGPROF,       read and the terminal is restored normally.
+//   SIGPWR, SIGSTKFLT, SIGIO, More stop signals change nothing. If it has
+//   SIGRTMIN..SIGRTMAX        not ended after a grace time: restore, then
+//   (every signal whose       die of the first signal.
+//   default action ends the
+//   process, but the faults)
 //   SIGSEGV, SIGBUS, SIGFPE,  restore, then the previous handler or the
 //   SIGILL, SIGABRT, SIGQUIT, default action (a core dump, a sanitizer's
 //   SIGTRAP, SIGSYS           report).
 //   std::terminate            restore, then the previous terminate handler.
+//   SIGPIPE, SIGXFSZ          ignored: the write fails instead (EPIPE, EFBIG)
+//                             and its caller reports it.
 //   SIGWINCH                  a byte on the wake pipe.
 //   SIGTSTP                   ignored: in raw mode Ctrl-Z is the code 26,
 //                             and a stop from outside would leave the
 //                             terminal raw behind the shell.
-// A signal that was ignored when the host started (nohup) stays ignored.
+// A signal that was ignored when the host started (nohup) stays ignored; of
+// the other ending signals, one that another part of the process handles (a
+// profiler's SIGPROF) stays that part's.
 //
 // The restore in a handler uses only async-signal-safe calls: it writes a
 // reset string prepared at start-up and puts back the saved termios.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -94,6 +95,20 @@ std::string BuildResetString(bool meta_escape) {
   return reset;
 }
 
+// Why curses cannot draw on this terminal type, if it cannot: terminfo does
+// not know it, or knows it cannot put its cursor on a given cell (TERM=dumb,
+// a printing terminal), which takes curses' set-up and shows nothing usable.
+std::optional<std::string> UnusableTerminal(const char* term, int fd) {
+  const std::string type = std::string("cannot use the terminal type \"") + term + "\"";
+  int error = 0;
+  if (setupterm(term, fd, &error) != OK) return type;
+  const char* cup = tigetstr("cup");
+  const bool can_move = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  if (!can_move) return type + ": it cannot move the cursor";
+  return std::nullopt;
+}
+
 GlyphStyle ChooseGlyphStyle(std::string_view term) {
   const char* asked = std::getenv("QUAVERMILL_GLYPHS");
   if (asked != nullptr && std::string_view(asked) == "plain") return GlyphStyle::kPlain;
@@ -143,6 +158,7 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') return "needs a terminal: TERM is not set";
   UseUtf8Locale();
+  if (auto why = UnusableTerminal(term, options.output_fd)) return why;
   if (tcgetattr(options.input_fd, &s.saved) != 0) return "cannot read the terminal's settings";
   if (pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) return "cannot create a pipe";
   s.options = options;
@@ -199,6 +215,10 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
 void StopTerminal() {
   std::lock_guard lock(session_mutex);
   StopSession(session);
+}
+
+bool StoppedFromOutside() {
+  return guard::StopSignal() != 0 || LoopStoppedTheProgram();
 }
 
 void ExitIfStoppedBySignal() {

@@ -29,6 +29,12 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options = {});
 // runs as one of the program's restore actions.
 void StopTerminal();
 
+// Whether the host stopped the program from outside: a stop signal arrived
+// or the terminal went away. True from the moment the program is asked to
+// stop, so a restore action can tell a stop from a quit; it stays so after
+// StopTerminal, until the next start.
+bool StoppedFromOutside();
+
 // After StopTerminal and everything else is restored: when a stop signal
 // (SIGINT, SIGTERM, SIGHUP) ended the program, ends the process by that
 // signal, as the parent expects. Returns otherwise.

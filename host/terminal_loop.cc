@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -23,6 +24,13 @@ namespace host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::atomic<bool> stopped_the_program = false;
+
+void StopTheProgram() {
+  stopped_the_program = true;
+  pc::RequestStop();
+}
 
 // The screen is looked at 60 times a second and drawn when it changed; once
 // it has stood still for a second, 20 times a second (fewer wake-ups for an
@@ -115,7 +123,7 @@ bool TerminalLoop::HandleWake() {
         Resize();
         break;
       case guard::kWakeStop:
-        pc::RequestStop();
+        StopTheProgram();
         break;
       default:
         break;
@@ -188,19 +196,20 @@ void TerminalLoop::Resize() {
 
 void TerminalLoop::LoseTerminal() {
   terminal_alive_ = false;
-  pc::RequestStop();
+  StopTheProgram();
 }
 
 }  // namespace
 
 void RunTerminalLoop(const LoopConfig& config) {
+  stopped_the_program = false;
   try {
     TerminalLoop loop(config);
     loop.Run();
     return;
   } catch (const std::exception&) {
     // Without its host the program cannot be used: stop it.
-    pc::RequestStop();
+    StopTheProgram();
   }
   for (;;) {
     char byte = 0;
@@ -212,6 +221,10 @@ void RunTerminalLoop(const LoopConfig& config) {
       poll(&fd, 1, -1);
     }
   }
+}
+
+bool LoopStoppedTheProgram() {
+  return stopped_the_program;
 }
 
 }  // namespace host

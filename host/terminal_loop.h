@@ -26,4 +26,8 @@ struct LoopConfig {
 // program (pc::RequestStop) and keeps waiting for kWakeQuit.
 void RunTerminalLoop(const LoopConfig& config);
 
+// Whether the last loop stopped the program (its terminal went away, a stop
+// signal arrived, or the loop failed). Any thread.
+bool LoopStoppedTheProgram();
+
 }  // namespace host

@@ -10,6 +10,11 @@
 //                        exception
 //   --busy               after the first key, never read a key again
 //   --ticker             a tick hook that rewrites the same digits 68 times a second
+//   --save=BYTES         on the key "w", save BYTES bytes to DEMO.DAT the way the
+//                        program saves (replacing the file only when all is written)
+//                        and show "Saved" or "Save failed: REASON" on the key row
+//   --stop-file=PATH     at the normal stop (a restore action), wait 300 ms, as a
+//                        slow rescue might, then write "stopped" to PATH
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +29,7 @@
 #include <thread>
 
 #include "host/terminal_host.h"
+#include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/pc_keys.h"
@@ -46,6 +52,8 @@ struct Options {
   std::string crash;
   bool busy = false;
   bool ticker = false;
+  std::uint32_t save_bytes = 0;
+  std::string stop_file;
 };
 
 void Put(int x, int y, std::string_view text, std::uint8_t attribute) {
@@ -130,6 +138,23 @@ void ShowKey(int count, pc::PcKey key) {
   Put(1, demo::kKeyRow, line + std::string(80 - line.size(), ' '), 0x07);
 }
 
+void Save(std::uint32_t bytes) {
+  const std::string data(bytes, 'q');
+  pc::SetIoChecking(false);
+  pc::DosFile file;
+  pc::Assign(file, "DEMO.DAT");
+  int code = pc::RewriteReplacing(file, 1);
+  if (code == pc::kIoOk) code = pc::BlockWrite(file, data.data(), bytes);
+  if (code == pc::kIoOk) {
+    code = pc::Close(file);
+  } else {
+    pc::Discard(file);
+  }
+  const std::string line =
+      code == pc::kIoOk ? "Saved" : "Save failed: " + std::string(pc::IoErrorText(code));
+  Put(1, demo::kKeyRow, line + std::string(80 - line.size(), ' '), 0x07);
+}
+
 void DemoMain(const Options& options) {
   if (options.glyphs) {
     for (const auto& glyph : qm_test::kProgramGlyphs)
@@ -142,6 +167,10 @@ void DemoMain(const Options& options) {
     const pc::PcKey key = ascii != 0 ? pc::PcKey::Char(ascii) : pc::PcKey::Extended(pc::ReadKey());
     if (key == pc::PcKey::Extended(0x2D)) return;  // Alt-X
     if (!options.crash.empty() && key == pc::PcKey::Char('!')) Crash(options.crash);
+    if (options.save_bytes > 0 && key == pc::PcKey::Char('w')) {
+      Save(options.save_bytes);
+      continue;
+    }
     ShowKey(count, key);
     while (options.busy)
       std::this_thread::sleep_for(std::chrono::seconds(1));  // holding the machine
@@ -169,6 +198,10 @@ Options ParseOptions(int argc, char** argv) {
       options.busy = true;
     } else if (arg == "--ticker") {
       options.ticker = true;
+    } else if (arg.starts_with("--save=")) {
+      options.save_bytes = static_cast<std::uint32_t>(std::stoul(value("--save=")));
+    } else if (arg.starts_with("--stop-file=")) {
+      options.stop_file = value("--stop-file=");
     } else {
       std::fprintf(stderr, "terminal_host_demo: unknown option %s\n", argv[i]);
       std::exit(2);
@@ -188,6 +221,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!options.stderr_text.empty()) std::fprintf(stderr, "%s\n", options.stderr_text.c_str());
+  if (!options.stop_file.empty()) {
+    pc::AddRestoreAction([path = options.stop_file] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::ofstream(path) << "stopped\n";
+    });
+  }
   pc::StartTimerThread();
   const pc::ProgramResult result = pc::RunProgram([&] { DemoMain(options); });
   pc::StopTimerThread();

@@ -2,14 +2,19 @@
 // terminal comes back as it was on every way out, what went to stderr shows
 // after it, and the program ends when its terminal goes away.
 #include <signal.h>
+#include <string.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/terminal_host_demo.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,6 +29,11 @@ constexpr bool kSanitizer = false;
 #endif
 
 constexpr const char* kChatter = "chatter on stderr";
+
+std::string TextOf(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = qm_test::ReadFile(path);
+  return {bytes.begin(), bytes.end()};
+}
 
 struct ExitCase {
   std::string name;
@@ -47,7 +57,17 @@ TEST_P(ExitPathTest, GivesTheTerminalBackAsItWasFound) {
   std::vector<std::string> command = {QM_DEMO_PATH, std::string("--stderr=") + kChatter,
                                       "--pid-file=" + pid_file};
   command.insert(command.end(), c.args.begin(), c.args.end());
-  tmux.StartWatched(command);
+  e2e::SessionOptions options;
+  if (!c.key.empty() && c.args.size() == 1 && c.args[0].starts_with("--crash=")) {
+    // A sanitizer's report of the crash made here is expected: it goes
+    // beside the test, not where scripts/test.sh looks for findings.
+    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      const char* set = std::getenv(name);
+      options.env[name] = std::string(set != nullptr ? set : "") +
+                          ":log_path=" + (tmux.Directory() / "expected-report").string();
+    }
+  }
+  tmux.StartWatched(command, options);
   ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
   EXPECT_EQ(tmux.Format("#{alternate_on} #{keypad_cursor_flag}"), "1 1");
   EXPECT_FALSE(tmux.WaitForText(kChatter, 100ms)) << "stderr landed on the screen";
@@ -88,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Sigint", {}, "", SIGINT, 128 + SIGINT, ""},
         ExitCase{"Sigterm", {}, "", SIGTERM, 128 + SIGTERM, ""},
         ExitCase{"Sighup", {}, "", SIGHUP, 128 + SIGHUP, ""},
+        // Every other signal whose default action ends the process stops it the same way.
+        ExitCase{"Sigusr1", {}, "", SIGUSR1, 128 + SIGUSR1, ""},
+        ExitCase{"Sigusr2", {}, "", SIGUSR2, 128 + SIGUSR2, ""},
+        ExitCase{"Sigxcpu", {}, "", SIGXCPU, 128 + SIGXCPU, ""},
+        ExitCase{"Sigvtalrm", {}, "", SIGVTALRM, 128 + SIGVTALRM, ""},
+        ExitCase{"Sigprof", {}, "", SIGPROF, 128 + SIGPROF, ""},
+        ExitCase{"Sigpwr", {}, "", SIGPWR, 128 + SIGPWR, ""},
+        ExitCase{"Sigstkflt", {}, "", SIGSTKFLT, 128 + SIGSTKFLT, ""},
+        ExitCase{"Sigio", {}, "", SIGIO, 128 + SIGIO, ""},
+        ExitCase{"Sigrtmin", {}, "", SIGRTMIN, 128 + SIGRTMIN, ""},
+        ExitCase{"Sigrtmax", {}, "", SIGRTMAX, 128 + SIGRTMAX, ""},
         ExitCase{
             "SigtermWhileTheProgramNeverReadsAKey", {"--busy"}, "b", SIGTERM, 128 + SIGTERM, ""},
         ExitCase{"Segfault", {"--crash=segv"}, "!", 0, 128 + SIGSEGV, ""},
@@ -95,6 +126,102 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Abort", {"--crash=abort"}, "!", 0, 128 + SIGABRT, ""},
         ExitCase{"Terminate", {"--crash=terminate"}, "!", 0, 128 + SIGABRT, "terminate called"}),
     [](const testing::TestParamInfo<ExitCase>& way) { return way.param.name; });
+
+// Signals that stand for a failed write do not end the program: the write
+// fails where it happens instead.
+class IgnoredSignalTest : public testing::TestWithParam<int> {};
+
+TEST_P(IgnoredSignalTest, LeavesTheProgramRunning) {
+  TmuxSession tmux;
+  const std::string pid_file = (tmux.Directory() / "pid").string();
+  tmux.StartWatched({QM_DEMO_PATH, "--pid-file=" + pid_file});
+  ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
+  ASSERT_EQ(kill(e2e::ReadPidFile(pid_file), GetParam()), 0);
+  tmux.SendKeys({"a"});
+  EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, "Key 001: 61"));
+  tmux.SendKeys({"M-x"});
+  EXPECT_EQ(tmux.WatchedStatus(), 0);
+  EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
+  EXPECT_EQ(tmux.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteFailures, IgnoredSignalTest, testing::Values(SIGPIPE, SIGXFSZ),
+                         [](const testing::TestParamInfo<int>& sig) {
+                           return std::string(sigabbrev_np(sig.param));
+                         });
+
+// A save past `ulimit -f` fails as a save, with the program and the file
+// that was there before intact.
+TEST(FileSizeLimitTest, ASaveBeyondTheLimitFailsAndTheProgramRunsOn) {
+  TmuxSession tmux;
+  qm_test::WriteFile(tmux.Directory() / "DEMO.DAT", {'o', 'l', 'd'});
+  e2e::SessionOptions options;
+  options.cwd = tmux.Directory();
+  // 8 blocks of 512 bytes.
+  tmux.StartWatched({"sh", "-c", "ulimit -f 8; exec \"$@\"", "sh", QM_DEMO_PATH, "--save=65536"},
+                    options);
+  ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
+  tmux.SendKeys({"w"});
+  EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, "Save failed: "));
+  EXPECT_EQ(TextOf(tmux.Directory() / "DEMO.DAT"), "old");
+  tmux.SendKeys({"M-x"});
+  EXPECT_EQ(tmux.WatchedStatus(), 0);
+  EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
+}
+
+// A hang-up comes twice when the program runs from a shell (the kernel's and
+// the shell's), a logout sends SIGTERM and SIGHUP together: the stop signals
+// after the first must not cut the normal stop short (it may be writing the
+// rescue file). The demo's stop takes 300 ms.
+struct MoreSignalsCase {
+  std::string name;
+  std::vector<int> signals;  // sent 50 ms apart
+};
+
+void PrintTo(const MoreSignalsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MoreStopSignalsTest : public testing::TestWithParam<MoreSignalsCase> {};
+
+TEST_P(MoreStopSignalsTest, DoNotCutTheNormalStopShort) {
+  const MoreSignalsCase& c = GetParam();
+  TmuxSession tmux;
+  const std::string pid_file = (tmux.Directory() / "pid").string();
+  const std::filesystem::path stop_file = tmux.Directory() / "stopped";
+  tmux.StartWatched({QM_DEMO_PATH, "--pid-file=" + pid_file, "--stop-file=" + stop_file.string()});
+  ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
+  const int pid = e2e::ReadPidFile(pid_file);
+  for (const int sig : c.signals) {
+    ASSERT_EQ(kill(pid, sig), 0);
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(tmux.WatchedStatus(), 128 + c.signals.front());
+  EXPECT_EQ(TextOf(stop_file), "stopped\n");
+  EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MoreStopSignalsTest,
+    testing::Values(MoreSignalsCase{"HangUpTwice", {SIGHUP, SIGHUP}},
+                    MoreSignalsCase{"Logout", {SIGTERM, SIGHUP}},
+                    MoreSignalsCase{"InterruptThreeTimes", {SIGINT, SIGINT, SIGINT}}),
+    [](const testing::TestParamInfo<MoreSignalsCase>& way) { return way.param.name; });
+
+TEST(TerminalGoneTest, TheNormalStopRunsWhenTheTerminalOfAShellCloses) {
+  TmuxSession tmux;
+  const std::filesystem::path stop_file = tmux.Directory() / "stopped";
+  tmux.Start({"bash", "--norc", "--noprofile", "-i"});
+  tmux.SendText(std::string(QM_DEMO_PATH) + " --stop-file=" + stop_file.string());
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
+  tmux.KillPane();
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!std::filesystem::exists(stop_file) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  std::this_thread::sleep_for(50ms);  // written whole
+  EXPECT_EQ(TextOf(stop_file), "stopped\n");
+}
 
 bool EndsWithin(int pid, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -128,15 +255,39 @@ TEST(TerminalGoneTest, TheProgramEndsWhenItsTerminalClosesEvenWithHangUpsIgnored
   EXPECT_TRUE(EndsWithin(pid, 5s));
 }
 
-TEST(NoTerminalTest, AnUnknownTerminalTypeIsSaidAndExitsNonzero) {
+// A terminal type terminfo does not know, or one that cannot move its
+// cursor, is refused in one line before anything is drawn.
+struct TermCase {
+  std::string term;
+  std::string message;
+};
+
+void PrintTo(const TermCase& c, std::ostream* os) {
+  *os << c.term;
+}
+
+class UnusableTerminalTest : public testing::TestWithParam<TermCase> {};
+
+TEST_P(UnusableTerminalTest, IsSaidAndExitsNonzero) {
   TmuxSession tmux;
   e2e::SessionOptions options;
-  options.term = "no-such-terminal";
+  options.term = GetParam().term;
+  options.width = 120;  // the message on one row
   tmux.StartWatched({QM_DEMO_PATH}, options);
   EXPECT_EQ(tmux.WatchedStatus(), 1);
-  EXPECT_TRUE(tmux.WaitForOutput("cannot use the terminal type \"no-such-terminal\""));
+  EXPECT_TRUE(tmux.WaitForOutput(GetParam().message)) << GetParam().message;
   EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, UnusableTerminalTest,
+    testing::Values(
+        TermCase{"no-such-terminal", "cannot use the terminal type \"no-such-terminal\""},
+        TermCase{"dumb", "cannot use the terminal type \"dumb\": it cannot move the cursor"}),
+    [](const testing::TestParamInfo<TermCase>& type) {
+      return type.param.term == "dumb" ? std::string("Dumb") : std::string("Unknown");
+    });
 
 TEST(NoTerminalTest, SaysSoAndExitsNonzero) {
   const e2e::RunResult result = e2e::RunCommand({QM_DEMO_PATH});

@@ -60,7 +60,7 @@ struct SilentCase {
   std::string name;
   bool no_audio;
   const char* driver;   // SDL_AUDIODRIVER, or nullptr for SDL's choice
-  std::string because;  // in the one line the program says
+  std::string because;  // in the one line the program says; empty: it says nothing
 };
 
 void PrintTo(const SilentCase& c, std::ostream* os) {
@@ -69,7 +69,7 @@ void PrintTo(const SilentCase& c, std::ostream* os) {
 
 class RunsSilently : public ::testing::TestWithParam<SilentCase> {};
 
-TEST_P(RunsSilently, SaysSoOnceAndLeavesTheMachineAlone) {
+TEST_P(RunsSilently, SaysSoOnceUnlessAskedAndLeavesTheMachineAlone) {
   const SilentCase& c = GetParam();
   ScopedEnv driver("SDL_AUDIODRIVER", c.driver != nullptr ? c.driver : "");
   pc::PowerOn();
@@ -84,9 +84,13 @@ TEST_P(RunsSilently, SaysSoOnceAndLeavesTheMachineAlone) {
 
   EXPECT_EQ(audio, nullptr);
   EXPECT_EQ(pc::CurrentChipSink(), sink_before);
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_NE(said.find("running silently"), std::string::npos) << said;
-  EXPECT_NE(said.find(c.because), std::string::npos) << said;
+  if (c.because.empty()) {
+    EXPECT_EQ(said, "") << "the user chose silence";
+  } else {
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("running silently"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.because), std::string::npos) << said;
+  }
   // The machine clock is the steady one again: it moves on its own.
   const double t0 = pc::MachineNow();
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -94,7 +98,7 @@ TEST_P(RunsSilently, SaysSoOnceAndLeavesTheMachineAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, RunsSilently,
-                         ::testing::Values(SilentCase{"NoAudioOption", true, "disk", "--no-audio"},
+                         ::testing::Values(SilentCase{"NoAudioOption", true, "disk", ""},
                                            SilentCase{"UnknownDriver", false, "nosuchdriver",
                                                       "nosuchdriver"},
                                            SilentCase{"DummyDriver", false, "dummy", "dummy"}),

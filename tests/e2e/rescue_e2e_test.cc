@@ -1,0 +1,134 @@
+// The rescue of an unsaved song when the program is stopped from outside,
+// through rescue_demo in tmux: the editor's own run in the terminal with a
+// stand-in serialiser (the song's name after a fixed header).
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/tmux_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::TmuxSession;
+using namespace std::chrono_literals;
+
+constexpr const char* kRescued = "it was rescued to ";
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir, error))
+    files.push_back(entry.path());
+  return files;
+}
+
+std::string TextOf(const fs::path& path) {
+  const std::vector<std::uint8_t> bytes = qm_test::ReadFile(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// What the program is doing when the stop comes, and how it comes.
+enum class Stop { kHangUp, kTerminate, kTerminalOfAShellCloses, kQuit };
+
+struct RescueCase {
+  std::string name;
+  std::string typed;  // into the song name's line editor
+  bool saved;         // Enter after it: the song is saved as it is
+  Stop stop;
+  std::string rescued;  // the rescue file's bytes; empty: no rescue file
+};
+
+void PrintTo(const RescueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RescueTest : public testing::TestWithParam<RescueCase> {};
+
+TEST_P(RescueTest, KeepsTheUnsavedSong) {
+  const RescueCase& c = GetParam();
+  TmuxSession tmux;
+  const fs::path state = tmux.Directory() / "state";
+  const fs::path rescue_dir = state / "quavermill";
+  e2e::SessionOptions options;
+  options.env["XDG_STATE_HOME"] = state.string();
+  options.width = 250;  // the message on one row
+  if (c.stop == Stop::kTerminalOfAShellCloses) {
+    tmux.Start({"bash", "--norc", "--noprofile", "-i"}, options);
+    tmux.SendText(QM_RESCUE_DEMO_PATH);
+    tmux.SendKeys({"Enter"});
+  } else {
+    tmux.Start({QM_RESCUE_DEMO_PATH}, options);
+  }
+  ASSERT_TRUE(tmux.WaitForText("Enter saves, Esc quits"));
+  // The name field starts with the new song's name; the cursor after it.
+  for (int i = 0; i < 10; ++i)
+    tmux.SendKeys({"BSpace"});
+  tmux.SendText(c.typed);
+  if (c.saved) tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Song name: " + c.typed));
+  std::this_thread::sleep_for(100ms);  // the last key read, in the song
+
+  const int pid = std::stoi(tmux.Format("#{pane_pid}"));
+  switch (c.stop) {
+    case Stop::kHangUp:
+      ASSERT_EQ(kill(pid, SIGHUP), 0);
+      ASSERT_TRUE(tmux.WaitForExit().has_value());
+      break;
+    case Stop::kTerminate:
+      ASSERT_EQ(kill(pid, SIGTERM), 0);
+      ASSERT_TRUE(tmux.WaitForExit().has_value());
+      break;
+    case Stop::kTerminalOfAShellCloses: {
+      tmux.KillPane();
+      // The demo runs on without its terminal until it has stopped.
+      const auto deadline = std::chrono::steady_clock::now() + 5s;
+      while (FilesIn(rescue_dir).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+      std::this_thread::sleep_for(200ms);  // written whole, and any second file too
+      break;
+    }
+    case Stop::kQuit:
+      tmux.SendKeys({"Escape"});
+      EXPECT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
+      break;
+  }
+
+  const std::vector<fs::path> files = FilesIn(rescue_dir);
+  if (c.rescued.empty()) {
+    EXPECT_EQ(files.size(), 0u);
+    if (c.stop != Stop::kTerminalOfAShellCloses) {
+      EXPECT_FALSE(tmux.WaitForOutput(kRescued, 200ms));
+    }
+    return;
+  }
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(TextOf(files.front()), c.rescued);
+  EXPECT_TRUE(files.front().filename().string().starts_with("rescued-")) << files.front();
+  EXPECT_EQ(files.front().extension(), ".QVM");
+  // Said on the normal screen, after the terminal came back.
+  if (c.stop != Stop::kTerminalOfAShellCloses) {
+    EXPECT_TRUE(tmux.WaitForOutput(kRescued + files.front().string()));
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RescueTest,
+    testing::Values(RescueCase{"HangUpInTheMiddleOfALineEdit", "Evening", false, Stop::kHangUp,
+                               "QM-TEST Evening"},
+                    RescueCase{"TerminatedAfterAnEditSinceTheSave", "Dusk", false, Stop::kTerminate,
+                               "QM-TEST Dusk"},
+                    RescueCase{"TheTerminalOfAShellCloses", "Night", false,
+                               Stop::kTerminalOfAShellCloses, "QM-TEST Night"},
+                    RescueCase{"HangUpWithNothingUnsaved", "Morning", true, Stop::kHangUp, ""},
+                    RescueCase{"QuitIsNoRescue", "Noon", false, Stop::kQuit, ""}),
+    [](const testing::TestParamInfo<RescueCase>& way) { return way.param.name; });
+
+}  // namespace
