@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/rescue.h"
 #include "engine/timer_tick.h"
 #include "files/command_line_song.h"
+#include "files/saved_song.h"
 #include "files/song_dialogs.h"
 #include "patterns/help.h"
 #include "patterns/live_displays.h"
@@ -59,6 +61,8 @@ void WireProgram(const EditorOptions& options) {
   // Step 4 of the tick: the meters, the voice view and the trace lines.
   SetLiveDisplayHook(ShowLiveDisplays);
   SetVoiceBankSearch(BankSearchFor(options.bank_file, ExecutableDirectory(), QM_DATA_DIR));
+  // A stop from outside: the song now against the song as last saved.
+  SetRescueHooks({[] { return SongBytesAsEdited(); }, [] { return SavedSongBytes(); }});
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "files/saved_song.h"
 #include "files/song_commands.h"
 #include "files/song_file.h"
 #include "platform/program.h"
@@ -16,8 +17,9 @@ CommandLineRule RuleForArgument(std::string_view arg) {
   return CommandLineRule::kNothing;
 }
 
-void LoadCommandLineSong() {
-  const std::string arg = pc::ParamStr(1);
+namespace {
+
+void LoadOrImport(const std::string& arg) {
   switch (RuleForArgument(arg)) {
     case CommandLineRule::kNothing:
       return;
@@ -35,4 +37,13 @@ void LoadCommandLineSong() {
       }
       return;
   }
+}
+
+}  // namespace
+
+// Whatever start-up ends with, the song loaded or the empty one, is the song
+// as last saved.
+void LoadCommandLineSong() {
+  LoadOrImport(pc::ParamStr(1));
+  RememberSavedSong();
 }

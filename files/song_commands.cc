@@ -8,6 +8,7 @@
 #include "files/mus_import.h"
 #include "files/qvm_reader.h"
 #include "files/qvm_writer.h"
+#include "files/saved_song.h"
 #include "files/song_image.h"
 #include "platform/byte_cursor.h"
 #include "tui/error_box.h"
@@ -52,6 +53,7 @@ LoadOutcome LoadSong(const SongFile& file) {
     return LoadOutcome::kFailed;
   }
   CommitRestarting([&] { ReplaceSong(*song); });
+  RememberSavedSong();
   return LoadOutcome::kLoaded;
 }
 
@@ -69,6 +71,7 @@ LoadOutcome ImportMus(const SongFile& file) {
     return LoadOutcome::kFailed;
   }
   CommitRestarting([&] { InstallSongImage(*song); });
+  RememberSavedSong();
   return LoadOutcome::kLoaded;
 }
 
@@ -78,5 +81,6 @@ bool SaveSong(const SongFile& file) {
     ShowFileError("save", file, *failure);
     return false;
   }
+  RememberSavedSong();
   return true;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/qvm_reader.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -130,5 +131,68 @@ INSTANTIATE_TEST_SUITE_P(
                     RescueCase{"HangUpWithNothingUnsaved", "Morning", true, Stop::kHangUp, ""},
                     RescueCase{"QuitIsNoRescue", "Noon", false, Stop::kQuit, ""}),
     [](const testing::TestParamInfo<RescueCase>& way) { return way.param.name; });
+
+}  // namespace
+
+namespace {
+
+// The editor itself: a song typed into the pattern editor and never saved,
+// then the terminal hangs up, in the editor or half-way through the save
+// dialog's file name. The rescue file loads back as that song.
+enum class Where { kInTheEditor, kInTheSaveDialog, kNothingTyped };
+
+class EditorRescue : public testing::TestWithParam<Where> {};
+
+TEST_P(EditorRescue, TheRescueFileLoadsBackAsTheTypedSong) {
+  TmuxSession tmux;
+  const fs::path rescue_dir = tmux.Directory() / "state" / "quavermill";
+  e2e::SessionOptions options;
+  options.env["XDG_STATE_HOME"] = (tmux.Directory() / "state").string();
+  options.cwd = tmux.Directory();
+  tmux.Start({QM_EDITOR_PATH, "--no-audio"}, options);
+  ASSERT_TRUE(tmux.WaitForText("(F1=Help)"));
+  if (GetParam() != Where::kNothingTyped) {
+    tmux.SendKeys({"F2"});
+    ASSERT_TRUE(tmux.WaitForText("[Pattern Edittor:]"));
+    tmux.SendText("zxc");  // C-2, D-2, E-2 on lines 0..2 of channel 1
+    ASSERT_TRUE(tmux.WaitForText("│02│E-2..."));
+  }
+  if (GetParam() == Where::kInTheSaveDialog) {
+    tmux.SendKeys({"F10"});
+    tmux.SendText("HALF");
+    std::this_thread::sleep_for(100ms);
+  }
+  std::this_thread::sleep_for(100ms);
+  const int pid = std::stoi(tmux.Format("#{pane_pid}"));
+  ASSERT_EQ(kill(pid, SIGHUP), 0);
+  ASSERT_TRUE(tmux.WaitForExit().has_value());
+
+  const std::vector<fs::path> files = FilesIn(rescue_dir);
+  if (GetParam() == Where::kNothingTyped) {
+    EXPECT_TRUE(files.empty()) << "the empty song needs no rescue";
+    return;
+  }
+  ASSERT_EQ(files.size(), 1u);
+  const std::unique_ptr<SongImage> song = ReadQvm(qm_test::ReadFile(files.front()));
+  EXPECT_EQ(song->length, 1) << "the length from the notes, as leaving the editor gives";
+  EXPECT_EQ(song->NoteAt(0, 0, 1), 25);
+  EXPECT_EQ(song->NoteAt(0, 1, 1), 27);
+  EXPECT_EQ(song->NoteAt(0, 2, 1), 29);
+  EXPECT_FALSE(fs::exists(tmux.Directory() / "HALF.QVM")) << "the dialog saved nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorRescue,
+                         testing::Values(Where::kInTheEditor, Where::kInTheSaveDialog,
+                                         Where::kNothingTyped),
+                         [](const testing::TestParamInfo<Where>& where) {
+                           switch (where.param) {
+                             case Where::kInTheEditor:
+                               return "HangUpInThePatternEditor";
+                             case Where::kInTheSaveDialog:
+                               return "HangUpInTheSaveDialog";
+                             default:
+                               return "HangUpWithTheEmptySong";
+                           }
+                         });
 
 }  // namespace

@@ -1,0 +1,25 @@
+#include "files/saved_song.h"
+
+#include "files/qvm_writer.h"
+#include "files/song_image.h"
+#include "patterns/cell_edit.h"
+
+namespace {
+
+std::vector<std::uint8_t> saved_song;
+
+}  // namespace
+
+std::vector<std::uint8_t> SongBytesAsEdited() {
+  SongView song = CurrentSongView();
+  song.length = SongLengthFromNotes();
+  return SerializeSong(song);
+}
+
+void RememberSavedSong() {
+  saved_song = SongBytesAsEdited();
+}
+
+const std::vector<std::uint8_t>& SavedSongBytes() {
+  return saved_song;
+}
