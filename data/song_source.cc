@@ -140,7 +140,7 @@ class Reader {
     if (keyword == "voice") return Voice(words);
     if (keyword == "phrase") return Phrase(words);
     if (keyword == "pattern") return Pattern(words);
-    if (Number(keyword, 1, kChannelCount)) return Channel(words, keyword[0] - '0');
+    if (const std::optional<int> c = Number(keyword, 1, kChannelCount)) return Channel(words, *c);
     Fail("unknown statement " + Quote(keyword) +
          "; a line is song, composer, speed, voice, phrase, pattern or a channel 1..9");
   }

@@ -106,6 +106,12 @@ TEST(SongSource, LeavesWhatItIsNotGivenAsANewSong) {
   EXPECT_EQ(source.song->length, 1);
 }
 
+TEST(SongSource, TakesAChannelWithALeadingZero) {
+  const demo::SongSource source = Parse("pattern 0\n09 C-4 ./63\n");
+  ASSERT_TRUE(source.ok()) << source.error;
+  EXPECT_EQ(source.song->NoteAt(0, 0, 9), kC4);
+}
+
 struct Fault {
   const char* name;
   const char* text;
