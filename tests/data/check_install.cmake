@@ -1,6 +1,7 @@
 # Installs the build under SCRATCH (as DESTDIR) and checks that each file is
-# where the program and man look: the executable in BINDIR, ST.BNK in the
-# data directory compiled into the program (DATADIR), the page in MANDIR.
+# where the program and man look: the executable in BINDIR, ST.BNK and the
+# demo song DEMO.QVM in the data directory compiled into the program
+# (DATADIR), the page in MANDIR.
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${SCRATCH} ${CMAKE_COMMAND} --install ${BUILD_DIR}
@@ -8,7 +9,7 @@ execute_process(
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${output}")
 endif()
-foreach(file ${BINDIR}/quavermill ${DATADIR}/ST.BNK ${MANDIR}/quavermill.1)
+foreach(file ${BINDIR}/quavermill ${DATADIR}/ST.BNK ${DATADIR}/DEMO.QVM ${MANDIR}/quavermill.1)
   if(NOT EXISTS ${SCRATCH}${file})
     message(FATAL_ERROR "not installed: ${file}\n${output}")
   endif()
@@ -16,5 +17,11 @@ endforeach()
 file(SIZE ${SCRATCH}${DATADIR}/ST.BNK bank_size)
 if(NOT bank_size EQUAL 4000)
   message(FATAL_ERROR "the installed ST.BNK has ${bank_size} bytes, not 4000")
+endif()
+# The installed song is the one the build wrote, which the tests check.
+file(SHA256 ${SCRATCH}${DATADIR}/DEMO.QVM installed_demo)
+file(SHA256 ${BUILD_DIR}/DEMO.QVM built_demo)
+if(NOT installed_demo STREQUAL built_demo)
+  message(FATAL_ERROR "the installed DEMO.QVM is not the one built in ${BUILD_DIR}")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})

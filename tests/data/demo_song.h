@@ -1,0 +1,20 @@
+// The DEMO.QVM that the build writes, and the shipped bank, as the program
+// reads them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "files/song_image.h"
+
+namespace demo_test {
+
+// The built file's bytes.
+std::vector<std::uint8_t> BuiltDemoBytes();
+// The built file through the program's QVM reader.
+std::unique_ptr<SongImage> BuiltDemo();
+// BankVoices as start-up fills them from the built ST.BNK.
+void LoadBuiltBank();
+
+}  // namespace demo_test
