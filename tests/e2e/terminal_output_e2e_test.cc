@@ -116,6 +116,30 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ChurnedDemoTest,
                                          TerminalCase{"tmux-256color", 100, 30},
                                          TerminalCase{"xterm-256color", 100, 30}));
 
+// A terminal whose moves are unsafe with attributes on (no msgr) is drawn
+// by curses, as before the host wrote its own output; curses too ends at the
+// picture of a fresh start.
+TEST(ChurnedDemoTest, EndsWithThePictureOfAFreshStartWhereCursesDraws) {
+  TmuxSession fresh;
+  const std::filesystem::path terminfo = fresh.Directory() / "terminfo";
+  const std::string source = "qm-nomsgr|tmux-256color without msgr,\n\tmsgr@, use=tmux-256color,\n";
+  qm_test::WriteFile(fresh.Directory() / "qm-nomsgr.src",
+                     std::vector<std::uint8_t>(source.begin(), source.end()));
+  const e2e::RunResult compiled = e2e::RunCommand(
+      {"tic", "-x", "-o", terminfo.string(), (fresh.Directory() / "qm-nomsgr.src").string()});
+  if (compiled.status != e2e::ExitStatus{0, 0}) GTEST_SKIP() << "tic: " << compiled.err;
+  SessionOptions options;
+  options.term = "qm-nomsgr";
+  options.env = {{"TERMINFO", terminfo.string()}};
+  fresh.Start({QM_DEMO_PATH}, options);
+  ASSERT_TRUE(fresh.WaitForText("Terminal host demo"));
+  TmuxSession churned;
+  churned.Start({QM_DEMO_PATH, "--churn=80"}, options);
+  ASSERT_TRUE(churned.WaitForText("Terminal host demo", 10s));
+  ExpectSamePicture(StillPicture(churned), StillPicture(fresh));
+  EXPECT_EQ(churned.Cursor(), fresh.Cursor());
+}
+
 // The nine-channel song of the output benchmark, in a file: a note or a
 // note-off in every cell, voices that differ, speed 6.
 std::vector<std::uint8_t> BusySong() {
