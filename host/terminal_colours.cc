@@ -56,6 +56,13 @@ CellStyle StyleForAttribute(std::uint8_t attribute, ColourMode mode) {
   return style;
 }
 
+AnsiColours ColoursForAttribute(std::uint8_t attribute, ColourMode mode) {
+  if (mode == ColourMode::kMonochrome) return {};
+  const int foreground = mode == ColourMode::kColour16 ? attribute & 0x0F : attribute & 0x07;
+  return {kAnsiOfPcColour[static_cast<std::size_t>(foreground)],
+          kAnsiOfPcColour[static_cast<std::size_t>((attribute >> 4) & 0x07)]};
+}
+
 std::vector<PairColours> PairsForMode(ColourMode mode) {
   std::vector<PairColours> pairs;
   for (int background = 0; background < 8; ++background) {

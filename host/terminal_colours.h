@@ -38,6 +38,15 @@ struct CellStyle {
 };
 CellStyle StyleForAttribute(std::uint8_t attribute, ColourMode mode);
 
+// The ANSI colours the style's pair stands for (pair 0 too: light grey on
+// black); -1 for both in kMonochrome, which sends no colours.
+struct AnsiColours {
+  short foreground = -1;
+  short background = -1;
+  friend bool operator==(const AnsiColours&, const AnsiColours&) = default;
+};
+AnsiColours ColoursForAttribute(std::uint8_t attribute, ColourMode mode);
+
 // The pairs a mode uses, for init_pair at start-up: pair number, ANSI
 // foreground and background.
 struct PairColours {

@@ -53,7 +53,9 @@ bool SameScreen(const pc::ScreenSnapshot& a, const pc::ScreenSnapshot& b) {
 class TerminalLoop {
  public:
   explicit TerminalLoop(const LoopConfig& config)
-      : config_(config), decoder_(config.function_keys), painter_(config.colours) {}
+      : config_(config),
+        decoder_(config.function_keys),
+        painter_(config.colours, config.output_fd) {}
 
   void Run();
 
@@ -83,12 +85,15 @@ class TerminalLoop {
 };
 
 void TerminalLoop::Run() {
-  painter_.SetUpColours();
+  painter_.SetUp();
   for (;;) {
     pollfd fds[2] = {{config_.wake_fd, POLLIN, 0},
                      {terminal_alive_ ? config_.input_fd : -1, POLLIN, 0}};
     poll(fds, 2, MillisecondsToNextEvent());
-    if ((fds[0].revents & POLLIN) && !HandleWake()) return;
+    if ((fds[0].revents & POLLIN) && !HandleWake()) {
+      if (terminal_alive_) painter_.HandBack();  // curses' endwin comes next
+      return;
+    }
     if (fds[1].revents != 0) ReadTerminal(fds[1].revents);
     const Clock::time_point now = Clock::now();
     if (decoder_.Pending() && now >= sequence_deadline_) {

@@ -1,10 +1,17 @@
 #include "host/terminal_screen.h"
 
 #include <ncursesw/curses.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cwchar>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "host/terminal_strings.h"
 
 namespace host {
 namespace {
@@ -51,12 +58,53 @@ void SetCursorVisibility(int& current, int wanted) {
 
 }  // namespace
 
-void ScreenPainter::SetUpColours() const {
-  if (mode_ == ColourMode::kMonochrome) return;
-  // With 64 pairs, pair 0 stands for light grey on black (terminal_colours.cc).
-  if (mode_ == ColourMode::kColour8) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  for (const PairColours& p : PairsForMode(mode_))
-    init_pair(p.pair, p.foreground, p.background);
+void ScreenPainter::SetUp() {
+  if (mode_ != ColourMode::kMonochrome) {
+    // With 64 pairs, pair 0 stands for light grey on black (terminal_colours.cc).
+    if (mode_ == ColourMode::kColour8) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (const PairColours& p : PairsForMode(mode_))
+      init_pair(p.pair, p.foreground, p.background);
+  }
+  std::optional<TerminalStrings> strings = ReadTerminalStrings(mode_);
+  if (!strings) return;
+  writer_.emplace(std::move(*strings));
+  // Curses' first update, of its empty screen, now: stdscr is then untouched,
+  // so that no wget_wch refreshes it over the host's picture, and curses knows
+  // the terminal's state (no attributes, the cursor at the top left) until
+  // HandBack puts it back so.
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void ScreenPainter::Invalidate() {
+  valid_ = false;
+  if (writer_) wnoutrefresh(stdscr);  // a resize may have touched stdscr
+}
+
+void ScreenPainter::HandBack() {
+  if (!writer_ || !writer_drew_) return;
+  out_.clear();
+  writer_->HandBack(out_);
+  Send();
+  writer_drew_ = false;
+  valid_ = false;
+}
+
+// All of it, waiting while a slow terminal drains; a terminal that is gone
+// takes nothing.
+void ScreenPainter::Send() {
+  std::size_t done = 0;
+  while (done < out_.size()) {
+    const ssize_t n = write(output_fd_, out_.data() + done, out_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd fd{output_fd_, POLLOUT, 0};
+      poll(&fd, 1, 100);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;
+    }
+  }
 }
 
 void ScreenPainter::DrawCell(int column, int row, Cell cell) const {
@@ -73,17 +121,45 @@ void ScreenPainter::DrawCell(int column, int row, Cell cell) const {
 }
 
 bool ScreenPainter::Paint(const pc::ScreenSnapshot& snapshot, const CharacterMap& chars) {
-  if (LINES < pc::kScreenRows || COLS < pc::kScreenColumns) return PaintTooSmall();
-  too_small_lines_ = too_small_columns_ = 0;
-  bool changed = !valid_;
-  if (!valid_) {
-    werase(stdscr);
-    clearok(curscr, TRUE);
+  if (LINES < pc::kScreenRows || COLS < pc::kScreenColumns) {
+    HandBack();
+    return PaintTooSmall();
   }
+  too_small_lines_ = too_small_columns_ = 0;
   if (chars != given_chars_) {
     given_chars_ = chars;
     for (std::size_t code = 0; code < chars.size(); ++code)
       shown_chars_[code] = Printable(chars[code]);
+  }
+  return writer_ ? PaintOwn(snapshot) : PaintWithCurses(snapshot);
+}
+
+bool ScreenPainter::PaintOwn(const pc::ScreenSnapshot& snapshot) {
+  if (!valid_) writer_->Forget(LINES, COLS);
+  valid_ = true;
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    cells_[i] = {shown_chars_[snapshot.cells[i * 2]], snapshot.cells[i * 2 + 1]};
+  const pc::CursorState& cursor = snapshot.cursor;
+  const int visibility = cursor.Visible() ? 1 : 0;
+  const bool visibility_changed = visibility != cursor_visibility_;
+  std::optional<TerminalWriter::Position> position;
+  if (visibility && cursor.column < pc::kScreenColumns && cursor.row < pc::kScreenRows)
+    position = TerminalWriter::Position{cursor.row, cursor.column};
+  // Hidden before the cells are drawn, shown once the cursor is in place.
+  if (!visibility) SetCursorVisibility(cursor_visibility_, 0);
+  out_.clear();
+  writer_->Frame(cells_, position, out_);
+  Send();
+  writer_drew_ = true;
+  if (visibility) SetCursorVisibility(cursor_visibility_, 1);
+  return !out_.empty() || visibility_changed;
+}
+
+bool ScreenPainter::PaintWithCurses(const pc::ScreenSnapshot& snapshot) {
+  bool changed = !valid_;
+  if (!valid_) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
   }
   for (int row = 0; row < pc::kScreenRows; ++row) {
     for (int column = 0; column < pc::kScreenColumns; ++column) {
@@ -125,6 +201,7 @@ bool ScreenPainter::PaintTooSmall() {
     mvwaddstr(stdscr, static_cast<int>(i), 0, lines[i].c_str());
   SetCursorVisibility(cursor_visibility_, 0);
   clearok(curscr, TRUE);
+  wmove(stdscr, 0, 0);  // where HandBack expects curses to leave the cursor
   wnoutrefresh(stdscr);
   doupdate();
   return true;

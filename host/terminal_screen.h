@@ -1,23 +1,29 @@
-// Drawing the PC's text screen with curses: the cells that changed since the
-// last frame, in Unicode characters and the colours of their attributes, and
-// the hardware cursor.
+// Drawing the PC's text screen: the cells that changed since the last frame,
+// in Unicode characters and the colours of their attributes, and the hardware
+// cursor. The host writes them itself (terminal_output.h) where the terminal
+// allows, and through curses where it does not; curses draws the "too small"
+// message either way.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "host/terminal_colours.h"
 #include "host/terminal_glyphs.h"
+#include "host/terminal_output.h"
 #include "platform/screen.h"
 
 namespace host {
 
 class ScreenPainter {
  public:
-  explicit ScreenPainter(ColourMode mode) : mode_(mode) {}
+  ScreenPainter(ColourMode mode, int output_fd) : mode_(mode), output_fd_(output_fd) {}
 
-  // Sets up the colour pairs of the mode; once, after start_color().
-  void SetUpColours() const;
+  // Sets up the colour pairs of the mode and reads the terminal's strings;
+  // once, after start_color().
+  void SetUp();
 
   // Makes the terminal show the snapshot, with chars giving the character of
   // each code. Sends only what changed since the last call (everything after
@@ -27,7 +33,10 @@ class ScreenPainter {
   bool Paint(const pc::ScreenSnapshot& snapshot, const CharacterMap& chars);
 
   // The terminal's contents are unknown (after a resize): redraw it all.
-  void Invalidate() { valid_ = false; }
+  void Invalidate();
+
+  // Leaves the terminal as curses believes it to be; before endwin.
+  void HandBack();
 
  private:
   struct Cell {
@@ -37,10 +46,18 @@ class ScreenPainter {
   };
 
   bool PaintTooSmall();
+  bool PaintWithCurses(const pc::ScreenSnapshot& snapshot);
+  bool PaintOwn(const pc::ScreenSnapshot& snapshot);
   void DrawCell(int column, int row, Cell cell) const;
+  void Send();
 
   ColourMode mode_;
+  int output_fd_;
   bool valid_ = false;
+  std::optional<TerminalWriter> writer_;  // none: curses draws
+  bool writer_drew_ = false;              // since curses last drew
+  std::array<TerminalWriter::Cell, pc::kScreenColumns * pc::kScreenRows> cells_{};
+  std::string out_;
   std::array<Cell, pc::kScreenColumns * pc::kScreenRows> drawn_{};
   CharacterMap given_chars_{};  // the last map Paint was given
   CharacterMap shown_chars_{};  // the same, each character one the terminal can show

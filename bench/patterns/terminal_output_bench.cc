@@ -10,6 +10,8 @@
 //   EditorScrolling   the same while the grid scrolls one line per key as
 //                     fast as the song's lines go (11.4 a second)
 // cpu_percent is the whole process's CPU time in percent of one core.
+// QM_BENCH_TERMINAL_DUMP=FILE writes what the terminal got to FILE (the last
+// benchmark run's), to see where the bytes go.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -91,6 +93,8 @@ class PtyTerminal {
  public:
   PtyTerminal() {
     setenv("TERM", "xterm-256color", 1);
+    if (const char* path = std::getenv("QM_BENCH_TERMINAL_DUMP"))
+      dump_.open(path, std::ios::binary | std::ios::trunc);
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -101,6 +105,7 @@ class PtyTerminal {
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n <= 0) return;
         bytes_ += static_cast<std::size_t>(n);
+        if (dump_.is_open()) dump_.write(buffer, n);
       }
     });
   }
@@ -117,6 +122,7 @@ class PtyTerminal {
   int slave_ = -1;
   std::thread reader_;
   std::atomic<std::size_t> bytes_ = 0;
+  std::ofstream dump_;  // read by the reader thread only
 };
 
 double CpuSeconds() {

@@ -15,6 +15,8 @@
 //                        and show "Saved" or "Save failed: REASON" on the key row
 //   --stop-file=PATH     at the normal stop (a restore action), wait 300 ms, as a
 //                        slow rescue might, then write "stopped" to PATH
+//   --churn=N            N frames of random screens before the known one: cells,
+//                        colours, rows moved up and down, the cursor moved and hidden
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +35,7 @@
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/machine_lock.h"
 #include "platform/pc_keys.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
@@ -54,6 +58,7 @@ struct Options {
   bool ticker = false;
   std::uint32_t save_bytes = 0;
   std::string stop_file;
+  int churn = 0;
 };
 
 void Put(int x, int y, std::string_view text, std::uint8_t attribute) {
@@ -88,6 +93,63 @@ void DrawScreen(const Options& options) {
   pc::SetCursorPosition(static_cast<std::uint8_t>(options.cursor_x),
                         static_cast<std::uint8_t>(options.cursor_y));
   if (options.hide_cursor) pc::SetCursorShape(pc::kCursorHiddenStart, 0);
+}
+
+// A new screen every 20 ms, with the machine let go so that the host draws it.
+void Churn(int frames) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto& memory = pc::ScreenMemory();
+  auto any_cell = [&](int offset) {
+    memory[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(pick(256));
+    memory[static_cast<std::size_t>(offset + 1)] = static_cast<std::uint8_t>(pick(256));
+  };
+  constexpr int kRowBytes = pc::kScreenColumns * 2;
+  for (int frame = 0; frame < frames; ++frame) {
+    switch (pick(4)) {
+      case 0:
+        for (int i = pick(40); i >= 0; --i)
+          any_cell(pc::CellOffset(1 + pick(pc::kScreenColumns), 1 + pick(pc::kScreenRows)));
+        break;
+      case 1: {  // rows top..bottom move by one to three, in the left half or all the width
+        const int top = pick(pc::kScreenRows - 4);
+        const int bottom = top + 3 + pick(pc::kScreenRows - top - 3);
+        const int shift = (1 + pick(3)) * (pick(2) ? 1 : -1);
+        const int bytes = pick(2) ? kRowBytes : kRowBytes / 2;
+        const auto before = memory;
+        for (int row = top; row <= bottom; ++row) {
+          const int from = row - shift;
+          for (int b = 0; b < bytes; b += 2) {
+            if (from >= top && from <= bottom) {
+              memory[static_cast<std::size_t>(row * kRowBytes + b)] =
+                  before[static_cast<std::size_t>(from * kRowBytes + b)];
+              memory[static_cast<std::size_t>(row * kRowBytes + b + 1)] =
+                  before[static_cast<std::size_t>(from * kRowBytes + b + 1)];
+            } else {
+              any_cell(row * kRowBytes + b);
+            }
+          }
+        }
+        break;
+      }
+      case 2:
+        for (int offset = 0; offset < pc::kScreenBytes; offset += 2)
+          any_cell(offset);
+        break;
+      default:
+        pc::SetCursorPosition(static_cast<std::uint8_t>(pick(pc::kScreenColumns)),
+                              static_cast<std::uint8_t>(pick(pc::kScreenRows)));
+        pc::SetCursorShape(pick(2) ? pc::kCursorHiddenStart : 6, 7);
+        break;
+    }
+    pc::MachineUnlock let_the_host_draw;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (int offset = 0; offset < pc::kScreenBytes; offset += 2) {
+    memory[static_cast<std::size_t>(offset)] = ' ';
+    memory[static_cast<std::size_t>(offset + 1)] = 0x07;
+  }
+  pc::SetCursorShape(6, 7);
 }
 
 void Tick() {
@@ -160,6 +222,7 @@ void DemoMain(const Options& options) {
     for (const auto& glyph : qm_test::kProgramGlyphs)
       pc::UploadGlyphs(glyph.code, std::span(&glyph.shape, 1));
   }
+  Churn(options.churn);
   DrawScreen(options);
   if (options.ticker) StartTicker();
   for (int count = 1;; ++count) {
@@ -202,6 +265,8 @@ Options ParseOptions(int argc, char** argv) {
       options.save_bytes = static_cast<std::uint32_t>(std::stoul(value("--save=")));
     } else if (arg.starts_with("--stop-file=")) {
       options.stop_file = value("--stop-file=");
+    } else if (arg.starts_with("--churn=")) {
+      options.churn = std::atoi(value("--churn=").c_str());
     } else {
       std::fprintf(stderr, "terminal_host_demo: unknown option %s\n", argv[i]);
       std::exit(2);

@@ -102,6 +102,20 @@ TEST(AttributeColoursTest, EveryAttributeHasItsOwnColoursInEachColourMode) {
   }
 }
 
+// The host's own output sends colours, not pairs: they must be the colours
+// of the pair curses would have been given.
+TEST(AttributeColoursTest, ColoursAreThoseOfTheAttributesPair) {
+  for (const ColourMode mode : {ColourMode::kColour16, ColourMode::kColour8}) {
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      const auto a = static_cast<std::uint8_t>(attribute);
+      const auto [foreground, background] = ColoursOf(StyleForAttribute(a, mode), mode);
+      EXPECT_EQ(ColoursForAttribute(a, mode), (AnsiColours{foreground, background}))
+          << "attribute " << attribute << " in mode " << static_cast<int>(mode);
+    }
+  }
+  EXPECT_EQ(ColoursForAttribute(0x1F, ColourMode::kMonochrome), (AnsiColours{-1, -1}));
+}
+
 TEST(AttributeColoursTest, PairsFitTheTerminalsPairCount) {
   for (const PairColours& p : PairsForMode(ColourMode::kColour16)) {
     EXPECT_GE(p.pair, 1);
