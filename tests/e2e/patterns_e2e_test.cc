@@ -72,8 +72,9 @@ TEST(PatternsInATerminal, ComposeLoopFollowAndStop) {
   tmux.SendText("o");
   tmux.SendKeys({"Home", "Right"});
   tmux.SendText("i01v40");
-  ASSERT_TRUE(tmux.WaitForRow(6, "│02│E-2..."))  // 0-based
-      << Columns(tmux.Capture(), 7, 1, 20);
+  // The last command typed is on screen: every key before it has been drawn.
+  ASSERT_TRUE(tmux.WaitForRow(5, "│01│D-2V40"))  // 0-based
+      << Columns(tmux.Capture(), 6, 1, 20);
   auto screen = tmux.Capture();
   EXPECT_EQ(Columns(screen, 5, 1, 10), "│00│C-2I01");
   EXPECT_EQ(Columns(screen, 6, 1, 10), "│01│D-2V40");
