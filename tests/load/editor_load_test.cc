@@ -2,7 +2,7 @@
 // the pattern editor, then into trace mode, while a song that keeps all nine
 // channels busy plays at speed 1 with every live view on. The real program
 // (app/'s wiring) on the real timer thread and the steady clock; a host
-// copies the screen every millisecond all the while.
+// copies the screen thousands of times a second all the while.
 //
 // No key is missed (every note typed lands in its cell; every mute switch
 // comes back), no tick starts a period or more after its nominal time and
@@ -151,7 +151,7 @@ class EditorUnderLoad : public qm_test::ShellTest {
     watcher.Stop();
     std::printf("%s: %d copies of the screen, %d torn\n", phase, watcher.Copies(), watcher.Torn());
     EXPECT_EQ(watcher.Torn(), 0) << phase << ": " << watcher.FirstFault();
-    EXPECT_GT(watcher.Copies(), 1000) << phase;
+    EXPECT_GT(watcher.Copies(), 5000) << phase;
   }
 };
 

@@ -39,7 +39,7 @@ void ScreenWatcher::Run() {
     ++copies_;
     const std::string fault = fault_(copy);
     if (!fault.empty() && torn_++ == 0) first_fault_ = fault + "\n" + ScreenText(copy);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
   }
 }
 

@@ -1,6 +1,6 @@
-// A host's copies of the screen, taken as fast as a host could want them
-// (every millisecond, through pc::SnapshotScreen, as the terminal host takes
-// them) on a thread of their own, each checked to be a whole picture.
+// A host's copies of the screen, taken through pc::SnapshotScreen as the
+// terminal host takes them but far more often (every quarter of a
+// millisecond), on a thread of their own, each checked to be a whole picture.
 #pragma once
 
 #include <atomic>
