@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang, libFuzzer) and runs each for SECONDS (default 30),
-# seeded with the project's own sample files where there are any.
+# Builds the fuzz targets (clang, libFuzzer) and runs each for SECONDS (default 20),
+# seeded with the corpus kept beside it in fuzz/ (the tests' edge cases) and the
+# project's own sample files. Prints each target's executions and corpus size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
+seconds=${1:-20}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 work=$(mktemp -d)
@@ -14,17 +15,23 @@ for target in build/fuzz/fuzz/*/*_fuzz; do
   corpus="$work/$name"
   mkdir -p "$corpus"
   case "$name" in
-    vgm_fuzz) cp tests/chip/reference/*.vgm "$corpus"/ ;;
-    voice_bank_fuzz) [ -f build/fuzz/ST.BNK ] && cp build/fuzz/ST.BNK "$corpus"/ ;;
     qvm_reader_fuzz) cp fuzz/files/corpus/qvm/* "$corpus"/ ;;
     mus_import_fuzz) cp fuzz/files/corpus/mus/* "$corpus"/ ;;
+    key_decoder_fuzz) cp fuzz/host/corpus/* "$corpus"/ ;;
+    voice_bank_fuzz)
+      cp fuzz/shell/corpus/* "$corpus"/
+      if [ -f build/fuzz/ST.BNK ]; then cp build/fuzz/ST.BNK "$corpus"/; fi ;;
+    vgm_fuzz) cp fuzz/vgm/corpus/* tests/chip/reference/*.vgm "$corpus"/ ;;
+    *) echo "$name has no corpus in scripts/fuzz.sh"; status=1 ;;
   esac
   echo "fuzzing $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -seed=1 -print_final_stats=0 \
+  if ! "$target" -max_total_time="$seconds" -seed=1 -print_final_stats=1 \
       -artifact_prefix="$work/" "$corpus" >"$work/$name.log" 2>&1; then
     echo "$name found a fault:"
     tail -n 40 "$work/$name.log"
     status=1
   fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")
+  echo "  ${runs:-?} executions, corpus $(ls "$corpus" | wc -l) files"
 done
 exit $status

@@ -11,6 +11,7 @@
 #include "files/qvm_writer.h"
 #include "files/song_image.h"
 #include "platform/cp437.h"
+#include "tests/e2e/playing_song.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,34 +21,8 @@ using namespace std::chrono_literals;
 using e2e::TmuxSession;
 namespace fs = std::filesystem;
 
-// A short song: two patterns, a note every fourth line in three channels.
-std::vector<std::uint8_t> ShortSong() {
-  auto song = NewSongImage();
-  song->length = 2;
-  song->speed = 2;
-  song->name = "Short song";
-  for (int p = 0; p < 2; ++p)
-    for (int l = 0; l < 64; l += 4)
-      for (int c = 1; c <= 3; ++c)
-        song->NoteAt(p, l, c) = static_cast<std::uint8_t>(37 + c * 4 + p);
-  song->CommandAt(0, 0, 1) = 32;
-  return SerializeSong(*song);
-}
-
-// The played line, as the status line shows it.
-std::string PlayedLine(TmuxSession& tmux) {
-  return tmux.Capture().at(22).substr(46, 2);
-}
-
-// The played line moves on: the song plays.
-bool Plays(TmuxSession& tmux) {
-  const std::string first = PlayedLine(tmux);
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_for(40ms);
-    if (PlayedLine(tmux) != first) return true;
-  }
-  return false;
-}
+using e2e::Plays;
+using e2e::ShortSong;
 
 TEST(SongFilesInATerminal, PlaySaveQuitStartAgainAndLoadThroughTheSelector) {
   TmuxSession tmux;
