@@ -2,47 +2,26 @@
 // voice's name padded to 10 characters, its nine register bytes and one
 // unused zero byte. A malformed table writes nothing and fails the build
 // with the table's line and fault.
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/bank_table.h"
+#include "data/build_files.h"
 
 namespace {
 
-bool ReadText(const char* path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *text = all.str();
-  return !in.bad();
-}
-
-// Written beside the target and renamed over it, so that a failed write
-// never leaves half a bank.
-bool WriteBank(const bank::Table& table, const std::string& path) {
-  const std::string partial = path + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    for (const bank::TableVoice& voice : table.voices) {
-      out.write(voice.name.data(), static_cast<std::streamsize>(bank::kNameLength));
-      out.write(reinterpret_cast<const char*>(voice.registers.data()),
-                static_cast<std::streamsize>(voice.registers.size()));
-      out.put('\0');
-    }
-    out.close();
-    if (!out) {
-      std::filesystem::remove(partial);
-      return false;
-    }
+// The records, in the table's order.
+std::vector<std::uint8_t> BankBytes(const bank::Table& table) {
+  std::vector<std::uint8_t> bytes;
+  for (const bank::TableVoice& voice : table.voices) {
+    bytes.insert(bytes.end(), voice.name.begin(),
+                 voice.name.begin() + static_cast<std::ptrdiff_t>(bank::kNameLength));
+    bytes.insert(bytes.end(), voice.registers.begin(), voice.registers.end());
+    bytes.push_back(0);
   }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (error) std::filesystem::remove(partial);
-  return !error;
+  return bytes;
 }
 
 }  // namespace
@@ -53,7 +32,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string text;
-  if (!ReadText(argv[1], &text)) {
+  if (!ReadWholeFile(argv[1], &text)) {
     std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
     return 1;
   }
@@ -62,7 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", argv[1], table.error.c_str());
     return 1;
   }
-  if (!WriteBank(table, argv[2])) {
+  if (!WriteWholeFile(argv[2], BankBytes(table))) {
     std::fprintf(stderr, "%s: write failed\n", argv[2]);
     return 1;
   }

@@ -5,13 +5,11 @@
 // and fails the build with the source's line and fault.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/build_files.h"
 #include "data/song_source.h"
 #include "engine/song.h"
 #include "files/qvm_reader.h"
@@ -19,35 +17,6 @@
 #include "shell/voice_bank.h"
 
 namespace {
-
-bool ReadBytes(const char* path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *bytes = all.str();
-  return !in.bad();
-}
-
-// Written beside the target and renamed over it, so that a failed write
-// never leaves half a song.
-bool WriteSong(const std::vector<std::uint8_t>& bytes, const std::string& path) {
-  const std::string partial = path + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(partial);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (error) std::filesystem::remove(partial);
-  return !error;
-}
 
 std::span<const std::uint8_t> AsBytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -61,12 +30,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string source_text;
-  if (!ReadBytes(argv[1], &source_text)) {
+  if (!ReadWholeFile(argv[1], &source_text)) {
     std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
     return 1;
   }
   std::string bank_bytes;
-  if (!ReadBytes(argv[2], &bank_bytes)) {
+  if (!ReadWholeFile(argv[2], &bank_bytes)) {
     std::fprintf(stderr, "%s: cannot be read\n", argv[2]);
     return 1;
   }
@@ -92,7 +61,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: the written song does not read back: %s\n", argv[1], e.what());
     return 1;
   }
-  if (!WriteSong(bytes, argv[3])) {
+  if (!WriteWholeFile(argv[3], bytes)) {
     std::fprintf(stderr, "%s: write failed\n", argv[3]);
     return 1;
   }

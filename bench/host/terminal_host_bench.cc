@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/pty_terminal.h"
 #include "host/terminal_host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -32,44 +33,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A terminal that nobody looks at: the host on the slave side, and a thread
-// that reads (and counts) everything written to it.
+// The terminal host on a terminal that nobody looks at, on a machine just
+// powered on.
 class PtyTerminal {
  public:
   PtyTerminal() {
-    setenv("TERM", "xterm-256color", 1);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
-    reader_ = std::thread([this] {
-      char buffer[4096];
-      for (;;) {
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) return;
-        bytes_ += static_cast<std::size_t>(n);
-      }
-    });
     pc::PowerOn();
-    if (host::StartTerminal({slave_, slave_})) std::abort();
+    if (host::StartTerminal(pty_.Options())) std::abort();
   }
-  ~PtyTerminal() {
-    host::StopTerminal();
-    close(slave_);
-    close(master_);  // ends the reader
-    reader_.join();
-  }
-  void Type(std::string_view bytes) const {
-    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      std::abort();
-  }
-  std::size_t Bytes() const { return bytes_.load(); }
+  ~PtyTerminal() { host::StopTerminal(); }
+  void Type(std::string_view bytes) const { pty_.Type(bytes); }
+  std::size_t Bytes() const { return pty_.Bytes(); }
 
  private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::thread reader_;
-  std::atomic<std::size_t> bytes_ = 0;
+  bench::PtyTerminal pty_;
 };
 
 pc::PcKey ReadPcKey() {

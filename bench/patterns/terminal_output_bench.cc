@@ -28,6 +28,7 @@
 
 #include "app/options.h"
 #include "app/wiring.h"
+#include "bench/support/pty_terminal.h"
 #include "engine/song.h"
 #include "host/terminal_host.h"
 #include "platform/keyboard.h"
@@ -87,44 +88,6 @@ class BankDir {
   std::filesystem::path path_;
 };
 
-// A terminal that nobody looks at: the host on the slave side, and a thread
-// that counts everything written to it.
-class PtyTerminal {
- public:
-  PtyTerminal() {
-    setenv("TERM", "xterm-256color", 1);
-    if (const char* path = std::getenv("QM_BENCH_TERMINAL_DUMP"))
-      dump_.open(path, std::ios::binary | std::ios::trunc);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
-    reader_ = std::thread([this] {
-      char buffer[4096];
-      for (;;) {
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) return;
-        bytes_ += static_cast<std::size_t>(n);
-        if (dump_.is_open()) dump_.write(buffer, n);
-      }
-    });
-  }
-  ~PtyTerminal() {
-    close(slave_);
-    close(master_);  // ends the reader
-    reader_.join();
-  }
-  host::TerminalOptions Options() const { return {slave_, slave_}; }
-  std::size_t Bytes() const { return bytes_.load(); }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::thread reader_;
-  std::atomic<std::size_t> bytes_ = 0;
-  std::ofstream dump_;  // read by the reader thread only
-};
-
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -162,7 +125,7 @@ ScreenEntry SongFor(Screen screen) {
 void TerminalOutput(benchmark::State& state, Screen screen) {
   BankDir bank;
   for (auto _ : state) {
-    PtyTerminal terminal;
+    bench::PtyTerminal terminal;
     app::EditorOptions options;
     options.bank_file = bank.Bank();
     app::WireProgram(options);
