@@ -86,7 +86,7 @@ int RunRenderCommand(int argc, char** argv) {
   render::InstallPartialFileCleanup();
   try {
     const render::RenderInput input = render::LoadSongForRender(line.input);
-    render::AudioOutputSpec output{line.rate_hz, line.format, line.fade_seconds};
+    render::AudioOutputSettings output{line.rate_hz, line.format, line.fade_seconds};
     std::vector<render::WrittenFile> written;
     {
       app::ProgressBar bar(isatty(STDERR_FILENO) == 1);
@@ -100,13 +100,13 @@ int RunRenderCommand(int argc, char** argv) {
         }
         written.push_back(render::RenderVgmToAudio(input, line.output, output, ProgressOn(bar)));
       } else {
-        render::SongAudioSpec spec;
-        spec.output = output;
-        spec.passes = line.passes.value_or(1);
-        spec.seconds = line.seconds.value_or(0);
-        spec.tail_seconds = line.tail_seconds.value_or(2);
-        spec.stems = line.stems;
-        written = render::RenderSongToAudio(input, line.output, spec, ProgressOn(bar));
+        render::SongAudioSettings settings;
+        settings.output = output;
+        settings.passes = line.passes.value_or(1);
+        settings.seconds = line.seconds.value_or(0);
+        settings.tail_seconds = line.tail_seconds.value_or(2);
+        settings.stems = line.stems;
+        written = render::RenderSongToAudio(input, line.output, settings, ProgressOn(bar));
       }
     }
     for (const render::WrittenFile& file : written) {
@@ -141,13 +141,13 @@ int RunVgmCommand(int argc, char** argv) {
     if (input.kind == render::InputKind::kVgmLog) {
       return Fail("vgm", line.input + ": already a VGM log; give a song", kFailed);
     }
-    render::VgmExportSpec spec;
-    spec.loop = !line.no_loop;
-    spec.tail_seconds = line.tail_seconds.value_or(2);
+    render::VgmExportSettings settings;
+    settings.loop = !line.no_loop;
+    settings.tail_seconds = line.tail_seconds.value_or(2);
     render::VgmExportResult result;
     {
       app::ProgressBar bar(isatty(STDERR_FILENO) == 1);
-      result = render::ExportSongToVgm(input, out, spec, ProgressOn(bar));
+      result = render::ExportSongToVgm(input, out, settings, ProgressOn(bar));
     }
     if (!result.notice.empty()) std::fprintf(stderr, "quavermill vgm: %s\n", result.notice.c_str());
     std::string loop = "no loop";

@@ -24,21 +24,23 @@ std::uint64_t FramesAt(int rate_hz, double chip_rate_hz, std::uint64_t chip_samp
 
 }  // namespace
 
-AudioOutput::AudioOutput(std::string path, const AudioOutputSpec& spec, double chip_rate_hz,
+AudioOutput::AudioOutput(std::string path, const AudioOutputSettings& settings, double chip_rate_hz,
                          std::uint64_t chip_samples)
-    : frames_total_(FramesAt(spec.rate_hz, chip_rate_hz, chip_samples)),
-      writer_(std::move(path), spec.rate_hz, spec.format, frames_total_),
-      rate_hz_(spec.rate_hz),
+    : frames_total_(FramesAt(settings.rate_hz, chip_rate_hz, chip_samples)),
+      writer_(std::move(path), settings.rate_hz, settings.format, frames_total_),
+      rate_hz_(settings.rate_hz),
       chip_total_(chip_samples) {
   // A 16-bit file (the default of every type) needs no more than a 16-bit
   // exact filter, which costs half the time of the deeper one.
-  const bool deep = spec.format == SampleFormat::kPcm24 || spec.format == SampleFormat::kFloat;
-  if (!IsNative(spec.rate_hz, chip_rate_hz)) {
-    resampler_.emplace(chip_rate_hz, spec.rate_hz,
+  const bool deep =
+      settings.format == SampleFormat::kPcm24 || settings.format == SampleFormat::kFloat;
+  if (!IsNative(settings.rate_hz, chip_rate_hz)) {
+    resampler_.emplace(chip_rate_hz, settings.rate_hz,
                        deep ? Resampler::Precision::k20Bits : Resampler::Precision::k16Bits);
   }
   fade_frames_ = std::min<std::uint64_t>(
-      frames_total_, static_cast<std::uint64_t>(std::llround(spec.fade_seconds * spec.rate_hz)));
+      frames_total_,
+      static_cast<std::uint64_t>(std::llround(settings.fade_seconds * settings.rate_hz)));
   fade_start_ = frames_total_ - fade_frames_;
 }
 

@@ -15,7 +15,7 @@
 
 namespace render {
 
-struct AudioOutputSpec {
+struct AudioOutputSettings {
   int rate_hz = 44'100;
   std::optional<SampleFormat> format;  // none: the type's default
   double fade_seconds = 0;             // over the end of the file; 0: none
@@ -25,7 +25,7 @@ class AudioOutput {
  public:
   // chip_samples: the whole render's length at chip_rate_hz. At a rate that
   // rounds to the chip's, the chip's samples are written as they are.
-  AudioOutput(std::string path, const AudioOutputSpec& spec, double chip_rate_hz,
+  AudioOutput(std::string path, const AudioOutputSettings& settings, double chip_rate_hz,
               std::uint64_t chip_samples);
 
   // The next chip samples; any past the length are dropped.

@@ -37,12 +37,12 @@ struct Stem {
   std::vector<std::int16_t> block;
 };
 
-std::uint64_t SongTicks(const SongAudioSpec& spec) {
-  if (spec.seconds > 0) {
+std::uint64_t SongTicks(const SongAudioSettings& settings) {
+  if (settings.seconds > 0) {
     return std::max<std::uint64_t>(
-        1, static_cast<std::uint64_t>(std::ceil(spec.seconds * pc::TickRateHz())));
+        1, static_cast<std::uint64_t>(std::ceil(settings.seconds * pc::TickRateHz())));
   }
-  return static_cast<std::uint64_t>(spec.passes) * SongSession::TicksPerPass();
+  return static_cast<std::uint64_t>(settings.passes) * SongSession::TicksPerPass();
 }
 
 }  // namespace
@@ -57,30 +57,31 @@ std::string StemPath(const std::string& path, int channel) {
 }
 
 std::vector<WrittenFile> RenderSongToAudio(const RenderInput& input, const std::string& path,
-                                           const SongAudioSpec& spec, const Progress& progress) {
+                                           const SongAudioSettings& settings,
+                                           const Progress& progress) {
   try {
     SongSession session;
     session.Start(input);
-    const std::uint64_t song_ticks = SongTicks(spec);
+    const std::uint64_t song_ticks = SongTicks(settings);
     const std::uint64_t song_samples = session.SamplesOfTicks(song_ticks);
     const auto tail_samples =
-        static_cast<std::uint64_t>(std::llround(spec.tail_seconds * pc::kChipSampleRateHz));
+        static_cast<std::uint64_t>(std::llround(settings.tail_seconds * pc::kChipSampleRateHz));
     const std::uint64_t total = song_samples + tail_samples;
 
     RefuseOverwritingInput(path, input.device, input.inode);
-    AudioOutput mix(path, spec.output, pc::kChipSampleRateHz, total);
+    AudioOutput mix(path, settings.output, pc::kChipSampleRateHz, total);
     std::vector<Stem> stems;
-    if (spec.stems) {
+    if (settings.stems) {
       stems.reserve(kChannelCount);
       for (int c = 1; c <= kChannelCount; ++c) {
         if (!ChannelHasNotes(c)) continue;
         const std::string stem_path = StemPath(path, c);
         RefuseOverwritingInput(stem_path, input.device, input.inode);
-        stems.push_back(
-            {c,
-             ChannelChip(c),
-             std::make_unique<AudioOutput>(stem_path, spec.output, pc::kChipSampleRateHz, total),
-             {}});
+        stems.push_back({c,
+                         ChannelChip(c),
+                         std::make_unique<AudioOutput>(stem_path, settings.output,
+                                                       pc::kChipSampleRateHz, total),
+                         {}});
       }
     }
 

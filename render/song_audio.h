@@ -13,8 +13,8 @@
 
 namespace render {
 
-struct SongAudioSpec {
-  AudioOutputSpec output;
+struct SongAudioSettings {
+  AudioOutputSettings output;
   int passes = 1;           // whole passes through the song...
   double seconds = 0;       // ...or, when above 0, this long (up to the next tick)
   double tail_seconds = 2;  // after the song, every note released
@@ -30,7 +30,7 @@ std::string StemPath(const std::string& path, int channel);
 // renamed into place together at the end; nothing is left on failure.
 // Returns the files written, the mix first.
 std::vector<WrittenFile> RenderSongToAudio(const RenderInput& input, const std::string& path,
-                                           const SongAudioSpec& spec,
+                                           const SongAudioSettings& settings,
                                            const Progress& progress = {});
 
 }  // namespace render

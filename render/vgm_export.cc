@@ -94,7 +94,7 @@ namespace {
 
 // One render of the song into the builder: with a loop, pass after pass
 // until two agree or the last pass allowed; without, one pass and the tail.
-VgmLoopBuilder Render(const RenderInput& input, bool loop, const VgmExportSpec& spec,
+VgmLoopBuilder Render(const RenderInput& input, bool loop, const VgmExportSettings& settings,
                       const Progress& progress) {
   SongSession session;
   session.Start(input);
@@ -109,7 +109,7 @@ VgmLoopBuilder Render(const RenderInput& input, bool loop, const VgmExportSpec& 
   if (!loop) {
     const std::uint64_t end =
         session.SamplesOfTicks(pass_ticks) +
-        static_cast<std::uint64_t>(std::llround(spec.tail_seconds * pc::kChipSampleRateHz));
+        static_cast<std::uint64_t>(std::llround(settings.tail_seconds * pc::kChipSampleRateHz));
     for (std::uint64_t t = 0; session.Position() < static_cast<std::int64_t>(end); ++t) {
       if (t == pass_ticks) session.ReleaseAllNotes();
       tick();
@@ -118,7 +118,7 @@ VgmLoopBuilder Render(const RenderInput& input, bool loop, const VgmExportSpec& 
     builder.EndAt(end);
     return builder;
   }
-  const int last_pass = spec.last_loop_pass + 1;
+  const int last_pass = settings.last_loop_pass + 1;
   for (int pass = 1; pass <= last_pass; ++pass) {
     for (std::uint64_t t = 0; t < pass_ticks; ++t) {
       tick();
@@ -134,14 +134,15 @@ VgmLoopBuilder Render(const RenderInput& input, bool loop, const VgmExportSpec& 
 }  // namespace
 
 VgmExportResult ExportSongToVgm(const RenderInput& input, const std::string& path,
-                                const VgmExportSpec& spec, const Progress& progress) {
+                                const VgmExportSettings& settings, const Progress& progress) {
   RefuseOverwritingInput(path, input.device, input.inode);
   VgmExportResult result;
-  VgmLoopBuilder builder = Render(input, spec.loop, spec, progress);
-  if (spec.loop && builder.LoopPass() == 0) {
-    result.notice = "no two passes alike up to pass " + std::to_string(spec.last_loop_pass + 1) +
+  VgmLoopBuilder builder = Render(input, settings.loop, settings, progress);
+  if (settings.loop && builder.LoopPass() == 0) {
+    result.notice = "no two passes alike up to pass " +
+                    std::to_string(settings.last_loop_pass + 1) +
                     "; written without a loop: one pass, then the notes released";
-    builder = Render(input, false, spec, progress);
+    builder = Render(input, false, settings, progress);
   } else if (builder.LoopPass() > 2) {
     result.notice = "passes 2 and 3 differ; the loop starts at pass " +
                     std::to_string(builder.LoopPass()) + ", where the passes repeat";

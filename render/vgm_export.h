@@ -79,7 +79,7 @@ class VgmLoopBuilder {
   std::size_t loop_offset_ = 0;
 };
 
-struct VgmExportSpec {
+struct VgmExportSettings {
   bool loop = true;
   double tail_seconds = 2;  // without a loop: after the pass, every note released
   int last_loop_pass = 8;   // the latest pass a loop may start at
@@ -95,6 +95,6 @@ struct VgmExportResult {
 // Exports the song of `input` to `path` (through a temporary, renamed into
 // place when complete).
 VgmExportResult ExportSongToVgm(const RenderInput& input, const std::string& path,
-                                const VgmExportSpec& spec, const Progress& progress = {});
+                                const VgmExportSettings& settings, const Progress& progress = {});
 
 }  // namespace render

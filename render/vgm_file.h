@@ -30,6 +30,6 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 // the chip's samples are written as they are; any other rate is resampled.
 // Nothing is left at audio_path on failure.
 WrittenFile RenderVgmToAudio(const RenderInput& input, const std::string& audio_path,
-                             const AudioOutputSpec& spec, const Progress& progress = {});
+                             const AudioOutputSettings& settings, const Progress& progress = {});
 
 }  // namespace render

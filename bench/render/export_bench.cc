@@ -47,16 +47,16 @@ class ScratchDir {
 
 void BM_SongToWav(benchmark::State& state) {
   const ScratchDir dir;
-  render::SongAudioSpec spec;
-  spec.stems = state.range(0) != 0;
-  spec.output.rate_hz = static_cast<int>(state.range(1));
+  render::SongAudioSettings settings;
+  settings.stems = state.range(0) != 0;
+  settings.output.rate_hz = static_cast<int>(state.range(1));
   double audio_s = 0;
   double wall_s = 0;
   double cpu_s = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = CpuSeconds();
-    const auto written = render::RenderSongToAudio(BusySong(), dir.File("busy.wav"), spec);
+    const auto written = render::RenderSongToAudio(BusySong(), dir.File("busy.wav"), settings);
     cpu_s += CpuSeconds() - c0;
     wall_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     audio_s += written.front().seconds;

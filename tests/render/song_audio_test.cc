@@ -87,12 +87,12 @@ TEST_F(SongAudio, LastsThePassesThenTheTail) {
     int rate;
   } cases[] = {{1, 2, 44'100}, {2, 0, 44'100}, {1, 0.5, 49'716}, {3, 1, 22'050}};
   for (const auto& c : cases) {
-    render::SongAudioSpec spec;
-    spec.passes = c.passes;
-    spec.tail_seconds = c.tail;
-    spec.output.rate_hz = c.rate;
+    render::SongAudioSettings settings;
+    settings.passes = c.passes;
+    settings.tail_seconds = c.tail;
+    settings.output.rate_hz = c.rate;
     const auto written =
-        render::RenderSongToAudio(SongInput(HalfPatternA4), Out("a.wav").string(), spec);
+        render::RenderSongToAudio(SongInput(HalfPatternA4), Out("a.wav").string(), settings);
     const Audio audio = ReadAudio(Out("a.wav"));
     const double chip =
         double(ChipSamplesOfTicks(512ull * c.passes)) + std::round(c.tail * pc::kChipSampleRateHz);
@@ -107,9 +107,9 @@ TEST_F(SongAudio, LastsThePassesThenTheTail) {
 }
 
 TEST_F(SongAudio, SoundsTheNoteWhereTheSongHasItAndSilenceWhereNot) {
-  render::SongAudioSpec spec;
-  spec.passes = 2;
-  render::RenderSongToAudio(SongInput(HalfPatternA4), Out("a.wav").string(), spec);
+  render::SongAudioSettings settings;
+  settings.passes = 2;
+  render::RenderSongToAudio(SongInput(HalfPatternA4), Out("a.wav").string(), settings);
   const Audio a = ReadAudio(Out("a.wav"));
   const double pass = 512 * kTickSamples / pc::kChipSampleRateHz;  // 7.47 s
   const double half = pass / 2;
@@ -134,10 +134,10 @@ TEST_F(SongAudio, TheTailLetsTheLastNotesRingOut) {
     CommandAt(0, 0, 1) = kFirstVoiceCommand;
     NoteAt(0, 0, 1) = kA4;
   };
-  render::SongAudioSpec spec;
-  spec.tail_seconds = 3;
-  spec.output.rate_hz = 49'716;
-  render::RenderSongToAudio(SongInput(held), Out("a.wav").string(), spec);
+  render::SongAudioSettings settings;
+  settings.tail_seconds = 3;
+  settings.output.rate_hz = 49'716;
+  render::RenderSongToAudio(SongInput(held), Out("a.wav").string(), settings);
   const Audio a = ReadAudio(Out("a.wav"));
   const double end = 128 * kTickSamples / pc::kChipSampleRateHz;
   const double before = RmsOf(Seconds(a, end - 0.2, end));
@@ -150,11 +150,11 @@ TEST_F(SongAudio, TheTailLetsTheLastNotesRingOut) {
 }
 
 TEST_F(SongAudio, SecondsInsteadOfPasses) {
-  render::SongAudioSpec spec;
-  spec.seconds = 1.5;
-  spec.tail_seconds = 0;
-  spec.output.rate_hz = 49'716;
-  render::RenderSongToAudio(SongInput(HalfPatternA4), Out("a.wav").string(), spec);
+  render::SongAudioSettings settings;
+  settings.seconds = 1.5;
+  settings.tail_seconds = 0;
+  settings.output.rate_hz = 49'716;
+  render::RenderSongToAudio(SongInput(HalfPatternA4), Out("a.wav").string(), settings);
   const std::uint64_t ticks = static_cast<std::uint64_t>(std::ceil(1.5 * 1'193'182.0 / 17'408));
   EXPECT_EQ(ReadAudio(Out("a.wav")).samples.size(), ChipSamplesOfTicks(ticks));
 }
@@ -183,13 +183,13 @@ void ThreeChannels() {
 }
 
 TEST_F(SongAudio, StemsAreTheChannelsAsTheySoundInTheMix) {
-  render::SongAudioSpec spec;
-  spec.stems = true;
-  spec.tail_seconds = 0.5;
-  spec.output.rate_hz = 49'716;
-  spec.output.format = render::SampleFormat::kFloat;
+  render::SongAudioSettings settings;
+  settings.stems = true;
+  settings.tail_seconds = 0.5;
+  settings.output.rate_hz = 49'716;
+  settings.output.format = render::SampleFormat::kFloat;
   const auto written =
-      render::RenderSongToAudio(SongInput(ThreeChannels), Out("song.wav").string(), spec);
+      render::RenderSongToAudio(SongInput(ThreeChannels), Out("song.wav").string(), settings);
   EXPECT_EQ(Files(),
             (std::vector<std::string>{"song-ch1.wav", "song-ch3.wav", "song-ch5.wav", "song.wav"}))
       << "no stem for a channel without notes, nor for one that never sounds";
@@ -229,11 +229,11 @@ TEST_F(SongAudio, FadesOutOverTheLastSeconds) {
     CommandAt(0, 0, 1) = kFirstVoiceCommand;
     NoteAt(0, 0, 1) = kA4;
   };
-  render::SongAudioSpec spec;
-  spec.seconds = 4;
-  spec.tail_seconds = 0;
-  spec.output.fade_seconds = 2;
-  render::RenderSongToAudio(SongInput(steady), Out("a.wav").string(), spec);
+  render::SongAudioSettings settings;
+  settings.seconds = 4;
+  settings.tail_seconds = 0;
+  settings.output.fade_seconds = 2;
+  render::RenderSongToAudio(SongInput(steady), Out("a.wav").string(), settings);
   const Audio a = ReadAudio(Out("a.wav"));
   const double length = double(a.samples.size()) / a.rate;
   const double full = RmsOf(Seconds(a, length - 2.6, length - 2.1));
@@ -243,18 +243,18 @@ TEST_F(SongAudio, FadesOutOverTheLastSeconds) {
 }
 
 TEST_F(SongAudio, SampleFormatsHoldTheSameSamples) {
-  render::SongAudioSpec spec;
-  spec.tail_seconds = 0;
-  spec.seconds = 0.5;
-  spec.output.rate_hz = 49'716;
+  render::SongAudioSettings settings;
+  settings.tail_seconds = 0;
+  settings.seconds = 0.5;
+  settings.output.rate_hz = 49'716;
   const std::pair<render::SampleFormat, int> formats[] = {
       {render::SampleFormat::kPcm16, SF_FORMAT_PCM_16},
       {render::SampleFormat::kPcm24, SF_FORMAT_PCM_24},
       {render::SampleFormat::kFloat, SF_FORMAT_FLOAT}};
   std::vector<float> first;
   for (const auto& [format, subtype] : formats) {
-    spec.output.format = format;
-    render::RenderSongToAudio(SongInput(HalfPatternA4), Out("a.wav").string(), spec);
+    settings.output.format = format;
+    render::RenderSongToAudio(SongInput(HalfPatternA4), Out("a.wav").string(), settings);
     const Audio a = ReadAudio(Out("a.wav"));
     EXPECT_EQ(a.format, SF_FORMAT_WAV | subtype);
     if (first.empty()) first = a.samples;
@@ -277,10 +277,10 @@ std::string SoxSamples(const fs::path& path) {
 }
 
 TEST_F(SongAudio, FlacAndOggFilesHaveTheirLengthForSox) {
-  render::SongAudioSpec spec;
-  spec.tail_seconds = 1;
+  render::SongAudioSettings settings;
+  settings.tail_seconds = 1;
   for (const char* name : {"a.flac", "a.ogg"}) {
-    render::RenderSongToAudio(SongInput(HalfPatternA4), Out(name).string(), spec);
+    render::RenderSongToAudio(SongInput(HalfPatternA4), Out(name).string(), settings);
     const double chip = double(ChipSamplesOfTicks(512)) + pc::kChipSampleRateHz;
     const auto frames = static_cast<long>(std::round(chip * 44'100 / pc::kChipSampleRateHz));
     EXPECT_EQ(SoxSamples(Out(name)), std::to_string(frames) + "\n") << name;
@@ -303,12 +303,12 @@ TEST_F(SongAudio, AStemThatCannotBeWrittenStopsTheRenderBeforeAnyFile) {
   // A directory where the third stem would go: refused before anything is
   // rendered, so neither the mix nor another stem is left half a set.
   fs::create_directory(Out("song-ch3.wav"));
-  render::SongAudioSpec spec;
-  spec.stems = true;
-  spec.tail_seconds = 0;
-  spec.seconds = 0.2;
+  render::SongAudioSettings settings;
+  settings.stems = true;
+  settings.tail_seconds = 0;
+  settings.seconds = 0.2;
   try {
-    render::RenderSongToAudio(SongInput(ThreeChannels), Out("song.wav").string(), spec);
+    render::RenderSongToAudio(SongInput(ThreeChannels), Out("song.wav").string(), settings);
     ADD_FAILURE() << "rendered";
   } catch (const render::RenderError& e) {
     EXPECT_EQ(std::string(e.what()), Out("song-ch3.wav").string() + ": is a directory");

@@ -109,10 +109,11 @@ std::u16string Gd3Text(const Bytes& b, std::size_t& at) {
 
 class VgmExport : public testing::Test {
  protected:
-  Bytes Export(const render::VgmExportSpec& spec, render::VgmExportResult* result = nullptr) {
+  Bytes Export(const render::VgmExportSettings& settings,
+               render::VgmExportResult* result = nullptr) {
     const fs::path out = temp_.path() / "song.vgm";
     const render::VgmExportResult r =
-        render::ExportSongToVgm(render_test::SongInput(BusySong), out.string(), spec);
+        render::ExportSongToVgm(render_test::SongInput(BusySong), out.string(), settings);
     if (result != nullptr) *result = r;
     return qm_test::ReadFile(out);
   }
@@ -168,11 +169,11 @@ TEST_F(VgmExport, LoopsTheSecondPass) {
 }
 
 TEST_F(VgmExport, NoLoopIsOnePassAndTheTail) {
-  render::VgmExportSpec spec;
-  spec.loop = false;
-  spec.tail_seconds = 1.5;
+  render::VgmExportSettings settings;
+  settings.loop = false;
+  settings.tail_seconds = 1.5;
   render::VgmExportResult result;
-  const Bytes b = Export(spec, &result);
+  const Bytes b = Export(settings, &result);
   EXPECT_EQ(result.loop_pass, 0);
   EXPECT_EQ(U32(b, 0x1C), 0u) << "no loop offset";
   EXPECT_EQ(U32(b, 0x20), 0u);
