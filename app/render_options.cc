@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace app {
 namespace {
@@ -38,7 +39,9 @@ std::string Number(double v) {
 // the handler returns an error, or "" when the value was taken.
 using ValueOption = std::function<std::string(const std::string&)>;
 
-std::string IntIn(const std::string& name, const std::string& text, int lo, int hi, int& out,
+// Out is the field the value goes to: a number, or an optional one.
+template <class Out>
+std::string IntIn(const std::string& name, const std::string& text, int lo, int hi, Out& out,
                   const char* what) {
   int v = 0;
   if (!ParseInt(text, v) || v < lo || v > hi) {
@@ -49,8 +52,9 @@ std::string IntIn(const std::string& name, const std::string& text, int lo, int 
   return "";
 }
 
+template <class Out>
 std::string SecondsIn(const std::string& name, const std::string& text, double lo, double hi,
-                      bool lo_allowed, double& out) {
+                      bool lo_allowed, Out& out) {
   double v = 0;
   if (!ParseSeconds(text, v) || v > hi || v < lo || (!lo_allowed && v == lo)) {
     return name + " needs a number of seconds " + (lo_allowed ? "from " : "above ") + Number(lo) +
@@ -58,6 +62,13 @@ std::string SecondsIn(const std::string& name, const std::string& text, double l
   }
   out = v;
   return "";
+}
+
+// --tail, the same for both commands.
+ValueOption TailOption(std::optional<double>& tail_seconds) {
+  return [&tail_seconds](const std::string& v) {
+    return SecondsIn("--tail", v, 0, kMaxTailSeconds, true, tail_seconds);
+  };
 }
 
 // Walks the arguments: flags set booleans, value options take the next
@@ -116,25 +127,13 @@ Parsed<RenderCommandLine> ParseRenderCommandLine(const std::vector<std::string>&
        }},
       {"--passes",
        [&](const std::string& v) {
-         int n = 0;
-         std::string e = IntIn("--passes", v, 1, kMaxPasses, n, "a whole number");
-         if (e.empty()) line.passes = n;
-         return e;
+         return IntIn("--passes", v, 1, kMaxPasses, line.passes, "a whole number");
        }},
       {"--seconds",
        [&](const std::string& v) {
-         double s = 0;
-         std::string e = SecondsIn("--seconds", v, 0, kMaxSeconds, false, s);
-         if (e.empty()) line.seconds = s;
-         return e;
+         return SecondsIn("--seconds", v, 0, kMaxSeconds, false, line.seconds);
        }},
-      {"--tail",
-       [&](const std::string& v) {
-         double s = 0;
-         std::string e = SecondsIn("--tail", v, 0, kMaxTailSeconds, true, s);
-         if (e.empty()) line.tail_seconds = s;
-         return e;
-       }},
+      {"--tail", TailOption(line.tail_seconds)},
       {"--fade",
        [&](const std::string& v) {
          return SecondsIn("--fade", v, 0, kMaxFadeSeconds, true, line.fade_seconds);
@@ -152,13 +151,7 @@ Parsed<VgmCommandLine> ParseVgmCommandLine(const std::vector<std::string>& args)
   VgmCommandLine line;
   std::map<std::string, ValueOption> options = {
       {"-o", [&](const std::string& v) { return line.output = v, std::string(); }},
-      {"--tail",
-       [&](const std::string& v) {
-         double s = 0;
-         std::string e = SecondsIn("--tail", v, 0, kMaxTailSeconds, true, s);
-         if (e.empty()) line.tail_seconds = s;
-         return e;
-       }},
+      {"--tail", TailOption(line.tail_seconds)},
   };
   Parsed<VgmCommandLine> r = Walk(args, line, {{"--no-loop", &line.no_loop}}, options);
   if (r.outcome == CommandOutcome::kRun && r.line.tail_seconds && !r.line.no_loop) {
