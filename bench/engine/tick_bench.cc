@@ -3,6 +3,7 @@
 // accesses), into the audio output's queue as when the program plays.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/queued_machine.h"
 #include "engine/player.h"
 #include "host/audio_queue.h"
 #include "platform/chip_ports.h"
@@ -16,12 +17,8 @@
 namespace {
 
 void BM_WorstTick(benchmark::State& state) {
-  pc::PowerOn();
-  pc::ManualClock clock;
-  pc::SetMachineClock(&clock);
-  host::ChipWriteQueue queue;
-  host::QueueChipSink sink(queue);
-  pc::SetChipSink(&sink);
+  bench::QueuedMachine queued;
+  host::ChipWriteQueue& queue = queued.Queue();
   pc::MachineLock machine;
   render::PrepareProgramMachine();
   qm_test::FillBusySong(1, 1, /*every_line_worst=*/true);
@@ -39,8 +36,6 @@ void BM_WorstTick(benchmark::State& state) {
   }
   state.counters["register_writes_per_tick"] = double(writes) / 2 / double(state.iterations());
   state.counters["dropped"] = double(queue.Dropped());
-  pc::SetChipSink(nullptr);
-  pc::SetMachineClock(nullptr);
 }
 BENCHMARK(BM_WorstTick)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/support/queued_machine.h"
 #include "engine/player.h"
 #include "host/audio_clock.h"
 #include "host/audio_queue.h"
@@ -35,12 +36,9 @@ host::ResampleQuality Quality(std::int64_t q) {
 }
 
 void BM_Callback10ms(benchmark::State& state) {
-  pc::PowerOn();
-  pc::ManualClock clock;
-  pc::SetMachineClock(&clock);
-  host::ChipWriteQueue queue;
-  host::QueueChipSink sink(queue);
-  pc::SetChipSink(&sink);
+  bench::QueuedMachine queued;
+  host::ChipWriteQueue& queue = queued.Queue();
+  pc::ManualClock& clock = queued.Clock();
   host::AudioClock audio_clock(0, &FixedNanos);
   host::AudioRenderer renderer(queue, audio_clock, kRate, Quality(state.range(0)));
   std::vector<float> out(k10ms);
@@ -66,8 +64,6 @@ void BM_Callback10ms(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["lead_ms"] = renderer.MaxLeadSamples() / pc::kChipSampleRateHz * 1000;
-  pc::SetChipSink(nullptr);
-  pc::SetMachineClock(nullptr);
 }
 BENCHMARK(BM_Callback10ms)
     ->ArgName("quality")

@@ -9,6 +9,7 @@
 //   ViewsAlone          ShowLiveDisplays only
 #include <benchmark/benchmark.h>
 
+#include "bench/support/queued_machine.h"
 #include "engine/editor_state.h"
 #include "engine/player.h"
 #include "engine/timer_tick.h"
@@ -29,12 +30,8 @@ namespace {
 enum class Load { kWorstLineEveryTick, kBusySongAtSpeed6, kViewsAlone };
 
 void TickWithLiveViews(benchmark::State& state, Load load) {
-  pc::PowerOn();
-  pc::ManualClock clock;
-  pc::SetMachineClock(&clock);
-  host::ChipWriteQueue queue;
-  host::QueueChipSink sink(queue);
-  pc::SetChipSink(&sink);
+  bench::QueuedMachine queued;
+  host::ChipWriteQueue& queue = queued.Queue();
   pc::MachineLock machine;
   render::PrepareProgramMachine();
   SetLiveDisplayHook(ShowLiveDisplays);
@@ -62,8 +59,6 @@ void TickWithLiveViews(benchmark::State& state, Load load) {
   }
   state.counters["dropped_writes"] = double(queue.Dropped());
   SetLiveDisplayHook(nullptr);
-  pc::SetChipSink(nullptr);
-  pc::SetMachineClock(nullptr);
 }
 BENCHMARK_CAPTURE(TickWithLiveViews, WorstLineEveryTick, Load::kWorstLineEveryTick)
     ->Unit(benchmark::kMicrosecond);
