@@ -94,12 +94,7 @@ class ChurnedDemoTest : public testing::TestWithParam<TerminalCase> {};
 
 // terminal_host_demo --churn draws eighty random screens first, then its
 // known one: the same picture as the demo that draws only the known one.
-TEST_P(ChurnedDemoTest, EndsWithThePictureOfAFreshStart) {
-  SessionOptions options;
-  options.term = GetParam().term;
-  options.width = GetParam().width;
-  options.height = GetParam().height;
-  TmuxSession fresh;
+void ExpectChurnedLikeFresh(TmuxSession& fresh, const SessionOptions& options) {
   fresh.Start({QM_DEMO_PATH}, options);
   ASSERT_TRUE(fresh.WaitForText("Terminal host demo"));
   TmuxSession churned;
@@ -107,6 +102,15 @@ TEST_P(ChurnedDemoTest, EndsWithThePictureOfAFreshStart) {
   ASSERT_TRUE(churned.WaitForText("Terminal host demo", 10s));
   ExpectSamePicture(StillPicture(churned), StillPicture(fresh));
   EXPECT_EQ(churned.Cursor(), fresh.Cursor());
+}
+
+TEST_P(ChurnedDemoTest, EndsWithThePictureOfAFreshStart) {
+  SessionOptions options;
+  options.term = GetParam().term;
+  options.width = GetParam().width;
+  options.height = GetParam().height;
+  TmuxSession fresh;
+  ExpectChurnedLikeFresh(fresh, options);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ChurnedDemoTest,
@@ -131,13 +135,7 @@ TEST(ChurnedDemoTest, EndsWithThePictureOfAFreshStartWhereCursesDraws) {
   SessionOptions options;
   options.term = "qm-nomsgr";
   options.env = {{"TERMINFO", terminfo.string()}};
-  fresh.Start({QM_DEMO_PATH}, options);
-  ASSERT_TRUE(fresh.WaitForText("Terminal host demo"));
-  TmuxSession churned;
-  churned.Start({QM_DEMO_PATH, "--churn=80"}, options);
-  ASSERT_TRUE(churned.WaitForText("Terminal host demo", 10s));
-  ExpectSamePicture(StillPicture(churned), StillPicture(fresh));
-  EXPECT_EQ(churned.Cursor(), fresh.Cursor());
+  ExpectChurnedLikeFresh(fresh, options);
 }
 
 // The nine-channel song of the output benchmark, in a file: a note or a
