@@ -71,6 +71,7 @@ void Ym3812::Reset() {
   timer_seen_ = {};
   pending_.Clear();
   last_write_clock_ = 0;
+  clock_reach_ = {};
   slots_ = {};
   eg_clock_ = {};
   eg_clock_.AdvanceBy(kCountAtReset);
@@ -114,9 +115,21 @@ void Ym3812::WriteAt(std::uint8_t reg, std::uint8_t value, int clock) {
   // one before it.
   std::uint64_t at = samples_ * kClocksPerSample + static_cast<unsigned>(clock);
   if (at < last_write_clock_) at = last_write_clock_;
+  if (at != last_write_clock_) clock_reach_ = {};
   last_write_clock_ = at;
   if (!Accept(reg, value)) return;
-  const WriteReach reach = ReachOf(reg, static_cast<int>(at % kClocksPerSample));
+  WriteReach reach = ReachOf(reg, static_cast<int>(at % kClocksPerSample));
+  // Writes at one clock land in the order given: a reader takes this one
+  // no sooner than the last write before it at this clock that it reads.
+  for (std::size_t k = 0; k + 1 < reach.at.size(); ++k) {
+    for (std::size_t j = reach.at.size() - 1; j > k; --j) {
+      const std::uint32_t later = reach.at[k] & clock_reach_.at[j];
+      reach.at[k] &= ~later;
+      reach.at[j] |= later;
+    }
+  }
+  for (std::size_t k = 0; k < reach.at.size(); ++k)
+    clock_reach_.at[k] |= reach.at[k];
   if (reach.at[0] != 0) Land(reg, value, reach.at[0]);
   const PendingWrite later{samples_, {reach.at[1], reach.at[2], reach.at[3]}, reg, value};
   if ((later.at[0] | later.at[1] | later.at[2]) == 0) return;

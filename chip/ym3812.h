@@ -17,6 +17,7 @@
 #include "chip/slot.h"
 #include "chip/tables.h"
 #include "chip/timers.h"
+#include "chip/write_timing.h"
 
 namespace chip {
 
@@ -143,6 +144,7 @@ class Ym3812 {
   TimerRegisters timer_seen_;                            // as the timers see them
   PendingWrites pending_;
   std::uint64_t last_write_clock_ = 0;  // of the last WriteAt(), since reset
+  WriteReach clock_reach_;              // the readers of the writes at that clock
   std::array<Slot, kSlots> slots_;
   EgClock eg_clock_;
   Timer timer1_;

@@ -4,6 +4,7 @@
 // in which the chip differs from a copy that did not get the write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -209,6 +210,40 @@ TEST(WriteTiming, TheDrumsKeyBitsReachEachDrumAtItsStep) {
                             }),
                 GlobalUse(d.slot, p) + 1 + Late(d.slot))
           << "drum " << int{d.bit} << " clock " << p;
+    }
+  }
+}
+
+// Writes given at one master clock (no bus carries two, but the chip's
+// interface takes them) land in the order given: the later reaches each of
+// its readers no sooner than the one before. So a carrier's attack rate or
+// level and then its channel's key-on at one clock are heard from the sample
+// after the later of the two reaches the carrier (key-on with attack rate 0,
+// the rate 15 landing after it, would stay silent for ever).
+TEST(WriteTiming, WritesAtOneClockLandInTheOrderGiven) {
+  const struct {
+    std::uint8_t group;  // of the carrier's register written first
+    std::uint8_t before;
+    std::uint8_t value;
+  } firsts[] = {{0x60, 0x00, 0xF0}, {0x40, 0x3F, 0x00}};
+  for (const auto& first : firsts) {
+    for (int c : {0, 4, 8}) {
+      const int car = CarrierOf(c);
+      const auto reg = static_cast<std::uint8_t>(first.group + kOffset[car]);
+      ChipRig rig = Channel(c, 0);
+      Silence(rig, ModulatorOf(c));
+      rig.Write(reg, first.before);
+      rig.Render(100);
+      for (int p = 0; p < kClocks; ++p) {
+        const int heard = std::max(OperatorUse(car, p), ChannelUse(c, false, p)) + 1 + Late(car);
+        EXPECT_EQ(FirstEffect(rig,
+                              [&](chip::Ym3812& chip) {
+                                chip.WriteAt(reg, first.value, p);
+                                chip.WriteAt(static_cast<std::uint8_t>(0xB0 + c), 0x31, p);
+                              }),
+                  heard)
+            << "register " << int{reg} << " clock " << p;
+      }
     }
   }
 }
