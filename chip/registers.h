@@ -52,8 +52,8 @@ struct Registers {
 inline constexpr std::array<std::uint8_t, 5> kOperatorGroups = {0x20, 0x40, 0x60, 0x80, 0xE0};
 
 // The registers one slot reads: its own operator registers, its channel's
-// A0h, B0h and C0h (the connection; the feedback has a reader of its own),
-// BDh and 08h.
+// A0h, B0h and C0h (a modulator's connection; the feedback has a reader of
+// its own), BDh and 08h.
 struct SlotRegisters {
   std::array<std::uint8_t, 5> op{};  // kOperatorGroups
   std::uint8_t fnum_low = 0;         // A0h + channel

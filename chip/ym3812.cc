@@ -18,10 +18,11 @@ namespace {
 static_assert(kSamplesPerVibratoStep % kSamplesPerTremoloStep == 0);
 
 constexpr std::uint32_t kAllSlots = kSlotReaders;
+static_assert(kSumReader + kRhythmSlots <= 64);
 static_assert(kClocksPerPass == int(kClocksPerSample));
 
 constexpr std::uint32_t SlotBit(int slot) {
-  return ReaderBit(slot);
+  return std::uint32_t{1} << slot;
 }
 
 // The counters (envelope clock, tremolo, vibrato, timer prescalers) count
@@ -38,6 +39,7 @@ static_assert((kCountAtReset + 1) % kSamplesPerTimer2Tick == 0);
 constexpr std::uint64_t kTremoloLag = 1;
 
 constexpr int kBassDrumModulator = 12;
+constexpr int kBassDrumCarrier = 15;
 constexpr int kHiHat = 13;
 constexpr int kTom = 14;
 constexpr int kSnare = 16;
@@ -94,6 +96,7 @@ void Ym3812::Reset() {
   stale_increments_ = kAllSlots;
   stale_attenuations_ = kAllSlots;
   tremolo_slots_ = 0;
+  drum_slots_ = 0;
 }
 
 std::uint8_t Ym3812::ReadStatus() const {
@@ -101,14 +104,30 @@ std::uint8_t Ym3812::ReadStatus() const {
   return static_cast<std::uint8_t>(irq | flags_ | kStatusAlwaysSet);
 }
 
+// The chip's sample n is the die's pass n - 1, whose slot 0 steps at bus
+// clock 72n - 56: bus clock 72n is 14 steps into it.
+constexpr unsigned kNoiseStepsToBusClock0 = (kClocksPerPass - kFirstStepClock) / kClocksPerStep;
+static_assert(kNoiseStepsToBusClock0 == 14);
+
+std::uint32_t Ym3812::NoiseRegister() const {
+  return NoiseStepsAhead(noise_, kNoiseStepsToBusClock0);
+}
+
+void Ym3812::SetNoiseRegister(std::uint32_t value) {
+  noise_ = value & kNoiseMask;
+  for (unsigned k = 0; k < kNoiseStepsToBusClock0; ++k)
+    noise_ = NoiseStepBack(noise_);
+}
+
 void Ym3812::Write(std::uint8_t reg, std::uint8_t value) {
   // Writes still on their way land first, so that every reader keeps the
   // order of the writes.
   if (!pending_.Empty()) pending_.LandDue(samples_, Lander{this}, true);
+  index_ = reg;
   if (Accept(reg, value)) Land(reg, value, kAllReaders);
 }
 
-void Ym3812::WriteAt(std::uint8_t reg, std::uint8_t value, int clock) {
+void Ym3812::WriteOnBus(std::uint8_t reg, std::uint8_t value, int clock, bool data_only) {
   constexpr int kLastClock = int(kClocksPerSample) - 1;
   clock = clock < 0 ? 0 : (clock > kLastClock ? kLastClock : clock);
   // Time on the bus does not run backwards: a write is no earlier than the
@@ -117,13 +136,14 @@ void Ym3812::WriteAt(std::uint8_t reg, std::uint8_t value, int clock) {
   if (at < last_write_clock_) at = last_write_clock_;
   if (at != last_write_clock_) clock_reach_ = {};
   last_write_clock_ = at;
+  index_ = reg;
   if (!Accept(reg, value)) return;
-  WriteReach reach = ReachOf(reg, static_cast<int>(at % kClocksPerSample));
+  WriteReach reach = ReachOf(reg, static_cast<int>(at % kClocksPerSample), data_only);
   // Writes at one clock land in the order given: a reader takes this one
   // no sooner than the last write before it at this clock that it reads.
   for (std::size_t k = 0; k + 1 < reach.at.size(); ++k) {
     for (std::size_t j = reach.at.size() - 1; j > k; --j) {
-      const std::uint32_t later = reach.at[k] & clock_reach_.at[j];
+      const ReaderMask later = reach.at[k] & clock_reach_.at[j];
       reach.at[k] &= ~later;
       reach.at[j] |= later;
     }
@@ -161,10 +181,10 @@ bool Ym3812::Accept(std::uint8_t reg, std::uint8_t value) {
 
 // A write reaches `readers` (write_timing.h): they see the new value from
 // the next sample on.
-void Ym3812::Land(std::uint8_t reg, std::uint8_t value, std::uint32_t readers) {
+void Ym3812::Land(std::uint8_t reg, std::uint8_t value, ReaderMask readers) {
   using Kind = RegisterTarget::Kind;
   const RegisterTarget target = TargetOf(reg);
-  std::uint32_t slots = readers & kSlotReaders;
+  auto slots = static_cast<std::uint32_t>(readers & kSlotReaders);
   if (target.kind == Kind::kFrequency || target.kind == Kind::kConnection)
     slots &= SlotBit(ModulatorOf(target.index)) | SlotBit(CarrierOf(target.index));
   switch (target.kind) {
@@ -189,7 +209,7 @@ void Ym3812::Land(std::uint8_t reg, std::uint8_t value, std::uint32_t readers) {
         DecodeSlot(s);  // NTS changes key scale rates
       }
       return;
-    case Kind::kRhythm:
+    case Kind::kRhythm: {
       stale_increments_ |= slots;    // vibrato depth
       stale_attenuations_ |= slots;  // tremolo depth
       for (std::uint32_t m = slots; m != 0; m &= m - 1) {
@@ -197,7 +217,16 @@ void Ym3812::Land(std::uint8_t reg, std::uint8_t value, std::uint32_t readers) {
         seen_[static_cast<std::size_t>(s)].rhythm = value;
         SetKey(s, KeyInput(s));
       }
+      // Slots 12-17 as drums: at their steps, and as the sum adds them.
+      const auto drums = static_cast<std::uint16_t>(
+          (slots >> kFirstRhythmSlot) | (readers >> kSumReader & kRhythmSlotBits) << kRhythmSlots);
+      if ((value & 0x20) != 0) {
+        drum_slots_ |= drums;
+      } else {
+        drum_slots_ &= static_cast<std::uint16_t>(~drums);
+      }
       return;
+    }
     case Kind::kFrequency:
       for (std::uint32_t m = slots; m != 0; m &= m - 1)
         LandFrequency(std::countr_zero(m), reg, value);
@@ -281,18 +310,15 @@ bool Ym3812::KeyInput(int s) const {
   return r.RhythmMode() && (r.RhythmKeys() & RhythmKeyBit(s)) != 0;
 }
 
+bool Ym3812::SumAddsDrum(int slot) const {
+  return (drum_slots_ >> (kRhythmSlots + slot - kFirstRhythmSlot) & 1u) != 0;
+}
+
 void Ym3812::SetKey(int slot, bool key) {
   Envelope& env = slots_[static_cast<std::size_t>(slot)].env;
   if (env.key == key) return;
   env.key = key;
   env.pending = true;
-}
-
-// Channels 6-8 render as drums from the sample in which the first of their
-// slots in the pass, the bass drum's modulator, sees the rhythm bit (the
-// others see it then or a sample earlier).
-bool Ym3812::RhythmMode() const {
-  return seen_[kBassDrumModulator].RhythmMode();
 }
 
 void Ym3812::Generate(std::int16_t* out, std::size_t n) {
@@ -432,7 +458,7 @@ void Ym3812::PrepareSlots() {
 // nothing to the mix: only phases, feedback histories, the envelope clock
 // and the noise move. Returns false when the block has work.
 bool Ym3812::RenderSilentBlock(std::size_t n) {
-  if (RhythmMode()) return false;
+  if (drum_slots_ != 0) return false;
   for (const Slot& slot : slots_) {
     if (!Dormant(slot)) return false;
   }
@@ -453,10 +479,13 @@ template <bool kTaps>
 void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
   EgBlock eg;
   eg.Fill(eg_clock_, n);
-  const bool rhythm = RhythmMode();
+  // Channels 6-8 in rhythm mode, in melodic mode, or (a sample or two after
+  // the rhythm bit changes) slot by slot.
+  const bool rhythm = drum_slots_ == kAllDrums;
+  const bool melodic = drum_slots_ == 0;
   const std::uint32_t cymbal_before = PhaseOut(slots_[kCymbal]);
   std::uint32_t noise[kBlockSamples];
-  if (rhythm) {
+  if (!melodic) {
     for (std::size_t i = 0; i < n; ++i) {
       noise[i] = noise_;
       noise_ = NoiseNextSample(noise_);
@@ -467,23 +496,26 @@ void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
   ChannelJob jobs[kChannels];
   int channel_of[kChannels];
   std::size_t count = 0;
-  for (int c = 0; c < (rhythm ? 7 : kChannels); ++c) {
+  for (int c = 0; c < (melodic ? kChannels : 7); ++c) {
     Slot& mod = slots_[static_cast<std::size_t>(ModulatorOf(c))];
     Slot& car = slots_[static_cast<std::size_t>(CarrierOf(c))];
     if (Dormant(mod) && Dormant(car)) {
       RenderDormant(mod, car, Feedback(c), n);
     } else {
-      // The carrier takes its modulation, and the modulator is heard, by
-      // the connection bit each of them sees.
-      const bool bass_drum = c == 6 && rhythm;
+      // The modulator's output goes to its carrier's phase or to the sum by
+      // the connection bit the modulator sees; the sum adds the bass drum
+      // (channel 6 as the sum sees rhythm mode) by its carrier, doubled.
+      const bool additive = seen_[static_cast<std::size_t>(ModulatorOf(c))].Additive();
+      const bool drum_mod = c == 6 && SumAddsDrum(kBassDrumModulator);
+      const bool drum_car = c == 6 && SumAddsDrum(kBassDrumCarrier);
       if constexpr (kTaps) channel_of[count] = c;
       jobs[count++] = {&mod,
                        &car,
                        Feedback(c),
-                       !seen_[static_cast<std::size_t>(CarrierOf(c))].Additive(),
-                       seen_[static_cast<std::size_t>(ModulatorOf(c))].Additive() && !bass_drum,
+                       !additive,
+                       additive && !drum_mod,
                        CarrierOf(c) >= kFirstLateSlot,
-                       bass_drum};
+                       drum_car};
     }
   }
   if constexpr (kTaps) {
@@ -492,9 +524,26 @@ void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
   } else {
     RenderTwoOpChannels(std::span<const ChannelJob>(jobs, count), eg, mix);
   }
+  std::int32_t* const mix7 = kTaps ? parts[7] : mix;
+  std::int32_t* const mix8 = kTaps ? parts[8] : mix;
   if (rhythm) {
     RenderRhythm(slots_[kHiHat], slots_[kTom], slots_[kSnare], slots_[kCymbal], cymbal_phase_, eg,
-                 noise, kTaps ? parts[7] : mix, kTaps ? parts[8] : mix);
+                 noise, mix7, mix8);
+  } else if (!melodic) {
+    RhythmSwitch modes;
+    const int drums[4] = {kHiHat, kTom, kSnare, kCymbal};
+    for (unsigned k = 0; k < 4; ++k) {
+      const unsigned bit = 1u << (drums[k] - kFirstRhythmSlot);
+      if ((drum_slots_ & bit) != 0) modes.drum_steps |= 1u << k;
+      if ((drum_slots_ >> kRhythmSlots & bit) != 0) modes.drum_sums |= 1u << k;
+    }
+    for (unsigned j = 0; j < 2; ++j) {
+      const int c = 7 + static_cast<int>(j);
+      modes.additive[j] = seen_[static_cast<std::size_t>(ModulatorOf(c))].Additive();
+      modes.feedback[j] = Feedback(c);
+    }
+    RenderRhythmSwitch(slots_[kHiHat], slots_[kTom], slots_[kSnare], slots_[kCymbal], cymbal_phase_,
+                       modes, eg, noise, mix7, mix8);
   } else {
     KeepCymbalPhase(n, cymbal_before);
   }
