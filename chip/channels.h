@@ -51,24 +51,6 @@ void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16
                   const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix7,
                   std::int32_t* mix8);
 
-// Channels 7 and 8 in a block in which their slots are not all in one mode:
-// BDh's rhythm bit reaches each slot at its own step, and the output sum as
-// it adds each slot's output, 8 clocks later (write_timing.h). Bits 0-3 are
-// the hi-hat (slot 13), tom-tom (14), snare (16) and cymbal (17).
-struct RhythmSwitch {
-  unsigned drum_steps = 0;  // the slot runs as a drum at its step
-  unsigned drum_sums = 0;   // the sum adds it as a drum: alone and doubled
-  bool additive[2] = {};    // channels 7 and 8, by the connection their modulators see
-  unsigned feedback[2] = {};
-};
-
-// Channels 7 and 8 sample by sample, each slot as a drum or as a melodic
-// operator (a modulator with feedback, kept in its feedback memory only in
-// melodic mode; a carrier with its modulator's output in FM).
-void RenderRhythmSwitch(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal,
-                        std::uint16_t& cymbal_phase, const RhythmSwitch& modes, const EgBlock& eg,
-                        const std::uint32_t* noise, std::int32_t* mix7, std::int32_t* mix8);
-
 // A channel whose slots are both dormant: it adds nothing; its phases and
 // the modulator's feedback history move as if it had run.
 void RenderDormant(Slot& mod, Slot& car, unsigned feedback, std::size_t length);

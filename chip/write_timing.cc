@@ -77,7 +77,13 @@ WriteReach ReachOf(std::uint8_t reg, int clock, bool data_only) {
   const int landing = data_only ? kDataOnlyLandingDelay : kLandingDelay;
   switch (target.kind) {
     case Kind::kNone:
+      break;
     case Kind::kTest:
+      // Read by every step, and by the counters.
+      Add(reach, kTimerReader, kCounterClock, global);
+      Add(reach, kLfoReader, kCounterClock + kClocksPerPass, global);
+      for (int s = 0; s < kSlots; ++s)
+        Add(reach, s, StepClock(s), global);
       break;
     case Kind::kTimer:
       Add(reach, kTimerReader, kCounterClock, global);

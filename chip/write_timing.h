@@ -29,7 +29,11 @@
 // - The counters (envelope clock, tremolo and vibrato, timer prescalers)
 //   count passes. They step at clock 14, between slots 17 and 0; the
 //   timers take their registers there, under the rule of the global ones,
-//   and a reload of timer 1 in CSM mode keys every slot of the next pass.
+//   and use them at the step a pass later; a reload of timer 1 in CSM mode
+//   keys every slot of the next pass. The test register 01h is read by
+//   every slot at its step, by the timers so, and by the LFOs at the step
+//   itself (the tremolo, whose levels are used a pass late, by the view a
+//   pass before).
 // - A slot's output joins the output word 8 clocks after its step, and the
 //   word is handed to the DAC at clock 12: so slots 15-17 of a pass (the
 //   carriers of channels 6-8) are heard one sample after the rest of it.
@@ -55,7 +59,8 @@ inline constexpr int kSumReader = kTimerReader + 1;  // + slot - kFirstRhythmSlo
 inline constexpr unsigned kRhythmSlotBits = (1u << kRhythmSlots) - 1;
 // Every slot of channels 6-8 as a drum, at its step and in the sum.
 inline constexpr unsigned kAllDrums = (1u << (2 * kRhythmSlots)) - 1;
-inline constexpr ReaderMask kAllReaders = (ReaderMask{1} << (kSumReader + kRhythmSlots)) - 1;
+inline constexpr int kLfoReader = kSumReader + kRhythmSlots;
+inline constexpr ReaderMask kAllReaders = (ReaderMask{1} << (kLfoReader + 1)) - 1;
 inline constexpr ReaderMask kSlotReaders = (ReaderMask{1} << kSlots) - 1;
 
 constexpr ReaderMask ReaderBit(int reader) {

@@ -10,6 +10,7 @@
 #include "chip/output.h"
 #include "chip/phase.h"
 #include "chip/rhythm.h"
+#include "chip/slot_by_slot.h"
 #include "chip/write_timing.h"
 
 namespace chip {
@@ -18,7 +19,7 @@ namespace {
 static_assert(kSamplesPerVibratoStep % kSamplesPerTremoloStep == 0);
 
 constexpr std::uint32_t kAllSlots = kSlotReaders;
-static_assert(kSumReader + kRhythmSlots <= 64);
+static_assert(kLfoReader < 64);
 static_assert(kClocksPerPass == int(kClocksPerSample));
 
 constexpr std::uint32_t SlotBit(int slot) {
@@ -36,7 +37,9 @@ static_assert((kCountAtReset + 1) % kSamplesPerTimer2Tick == 0);
 
 // The vibrato position follows the count at once; a new tremolo level is
 // used a pass after the count's step (recording C: from counts 65, 129, ...).
-constexpr std::uint64_t kTremoloLag = 1;
+constexpr std::size_t kTremoloLag = 1;
+// The LFO counter's period: the vibrato's step.
+constexpr std::size_t kLfoCount = kSamplesPerVibratoStep;
 
 constexpr int kBassDrumModulator = 12;
 constexpr int kBassDrumCarrier = 15;
@@ -85,6 +88,7 @@ void Ym3812::Reset() {
   // first two samples) at the step before, whose value 1 adds nothing at
   // either depth.
   tremolo_step_ = kTremoloSteps - 1;
+  lfo_count_ = static_cast<std::uint16_t>(kCountAtReset % kLfoCount);
   cymbal_phase_ = 0;
   late_sum_ = 0;
   late_taps_ = {};
@@ -97,6 +101,8 @@ void Ym3812::Reset() {
   stale_attenuations_ = kAllSlots;
   tremolo_slots_ = 0;
   drum_slots_ = 0;
+  testing_ = false;
+  lfo_test_ = 0;
 }
 
 std::uint8_t Ym3812::ReadStatus() const {
@@ -189,8 +195,20 @@ void Ym3812::Land(std::uint8_t reg, std::uint8_t value, ReaderMask readers) {
     slots &= SlotBit(ModulatorOf(target.index)) | SlotBit(CarrierOf(target.index));
   switch (target.kind) {
     case Kind::kNone:
-    case Kind::kTest:
       return;
+    case Kind::kTest: {
+      if ((readers & ReaderBit(kTimerReader)) != 0) timer_seen_.test = value;
+      if ((readers & ReaderBit(kLfoReader)) != 0) lfo_test_ = value;
+      for (std::uint32_t m = slots; m != 0; m &= m - 1)
+        seen_[static_cast<std::size_t>(std::countr_zero(m))].test = value;
+      // While a test bit acts somewhere the chip renders slot by slot, a
+      // sample at a time.
+      std::uint8_t acting = timer_seen_.test | lfo_test_;
+      for (const SlotRegisters& r : seen_)
+        acting |= r.test;
+      testing_ = (acting & kTestBits) != 0;
+      return;
+    }
     case Kind::kTimer:
       if ((readers & ReaderBit(kTimerReader)) == 0) return;
       if (reg == 0x02) {
@@ -335,14 +353,11 @@ template <bool kTaps>
 void Ym3812::GenerateBlocks(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
   while (n > 0) {
     if (pending_.NextDue() <= samples_) pending_.LandDue(samples_, Lander{this});
-    const std::uint64_t count = Count();
-    std::size_t len =
-        kBlockSamples - static_cast<std::size_t>((count - kTremoloLag) % kBlockSamples);
-    const auto to_vibrato_step =
-        static_cast<std::size_t>(kSamplesPerVibratoStep - count % kSamplesPerVibratoStep);
+    std::size_t len = kBlockSamples - (lfo_count_ + kLfoCount - kTremoloLag) % kBlockSamples;
+    const std::size_t to_vibrato_step = kLfoCount - lfo_count_;
     if (to_vibrato_step < len) len = to_vibrato_step;
     if (len > n) len = n;
-    if (csm_pulse_) {
+    if (csm_pulse_ || testing_) {
       len = 1;
     } else if (timer_seen_.CsmMode() && timer_seen_.Timer1Started()) {
       // End the block where timer 1 reloads: the next sample is the pulse.
@@ -435,6 +450,12 @@ void Ym3812::RenderTaps(std::size_t n, bool silent, BlockMix& mix, ChannelTaps* 
 // Only the slots whose inputs changed since the last block are refreshed
 // (a block is often a sample or two between register writes).
 void Ym3812::PrepareSlots() {
+  // While a test bit acts, blocks are one sample long and every slot is
+  // refreshed: the LFOs may step every sample.
+  if (testing_) {
+    stale_increments_ = kAllSlots;
+    stale_attenuations_ = kAllSlots;
+  }
   for (std::uint32_t m = stale_increments_; m != 0; m &= m - 1) {
     const int s = std::countr_zero(m);
     const SlotRegisters& r = seen_[static_cast<std::size_t>(s)];
@@ -448,8 +469,10 @@ void Ym3812::PrepareSlots() {
     const int s = std::countr_zero(m);
     const SlotRegisters& r = seen_[static_cast<std::size_t>(s)];
     Slot& slot = slots_[static_cast<std::size_t>(s)];
-    const unsigned tremolo = r.Tremolo() ? TremoloAttenuation(tremolo_step_, r.DeepTremolo()) : 0;
-    slot.att = static_cast<std::uint16_t>(slot.att_base + tremolo);
+    // Test bit 7 resets the tremolo level: a slot that sees it reads 0.
+    const bool tremolo = r.Tremolo() && (r.test & kTestLfoReset) == 0;
+    slot.att = static_cast<std::uint16_t>(
+        slot.att_base + (tremolo ? TremoloAttenuation(tremolo_step_, r.DeepTremolo()) : 0));
   }
   stale_attenuations_ = 0;
 }
@@ -458,7 +481,7 @@ void Ym3812::PrepareSlots() {
 // nothing to the mix: only phases, feedback histories, the envelope clock
 // and the noise move. Returns false when the block has work.
 bool Ym3812::RenderSilentBlock(std::size_t n) {
-  if (drum_slots_ != 0) return false;
+  if (drum_slots_ != 0 || testing_) return false;
   for (const Slot& slot : slots_) {
     if (!Dormant(slot)) return false;
   }
@@ -479,13 +502,20 @@ template <bool kTaps>
 void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
   EgBlock eg;
   eg.Fill(eg_clock_, n);
-  // Channels 6-8 in rhythm mode, in melodic mode, or (a sample or two after
-  // the rhythm bit changes) slot by slot.
+  // Channels 6-8 in rhythm mode or in melodic mode; slot by slot in the
+  // sample or two after the rhythm bit changes, and while a test bit acts.
   const bool rhythm = drum_slots_ == kAllDrums;
   const bool melodic = drum_slots_ == 0;
+  if (testing_ || !(rhythm || melodic)) {
+    std::int32_t* mixes[kChannels];
+    for (int c = 0; c < kChannels; ++c)
+      mixes[c] = kTaps ? parts[c] : mix;
+    RenderSlotBySlot(slots_, Modes(), eg, noise_, cymbal_phase_, mixes);
+    return;
+  }
   const std::uint32_t cymbal_before = PhaseOut(slots_[kCymbal]);
   std::uint32_t noise[kBlockSamples];
-  if (!melodic) {
+  if (rhythm) {
     for (std::size_t i = 0; i < n; ++i) {
       noise[i] = noise_;
       noise_ = NoiseNextSample(noise_);
@@ -496,26 +526,25 @@ void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
   ChannelJob jobs[kChannels];
   int channel_of[kChannels];
   std::size_t count = 0;
-  for (int c = 0; c < (melodic ? kChannels : 7); ++c) {
+  for (int c = 0; c < (rhythm ? 7 : kChannels); ++c) {
     Slot& mod = slots_[static_cast<std::size_t>(ModulatorOf(c))];
     Slot& car = slots_[static_cast<std::size_t>(CarrierOf(c))];
     if (Dormant(mod) && Dormant(car)) {
       RenderDormant(mod, car, Feedback(c), n);
     } else {
       // The modulator's output goes to its carrier's phase or to the sum by
-      // the connection bit the modulator sees; the sum adds the bass drum
-      // (channel 6 as the sum sees rhythm mode) by its carrier, doubled.
+      // the connection bit the modulator sees; the bass drum is heard by
+      // its carrier, doubled.
       const bool additive = seen_[static_cast<std::size_t>(ModulatorOf(c))].Additive();
-      const bool drum_mod = c == 6 && SumAddsDrum(kBassDrumModulator);
-      const bool drum_car = c == 6 && SumAddsDrum(kBassDrumCarrier);
+      const bool bass_drum = c == 6 && rhythm;
       if constexpr (kTaps) channel_of[count] = c;
       jobs[count++] = {&mod,
                        &car,
                        Feedback(c),
                        !additive,
-                       additive && !drum_mod,
+                       additive && !bass_drum,
                        CarrierOf(c) >= kFirstLateSlot,
-                       drum_car};
+                       bass_drum};
     }
   }
   if constexpr (kTaps) {
@@ -524,29 +553,36 @@ void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
   } else {
     RenderTwoOpChannels(std::span<const ChannelJob>(jobs, count), eg, mix);
   }
-  std::int32_t* const mix7 = kTaps ? parts[7] : mix;
-  std::int32_t* const mix8 = kTaps ? parts[8] : mix;
   if (rhythm) {
     RenderRhythm(slots_[kHiHat], slots_[kTom], slots_[kSnare], slots_[kCymbal], cymbal_phase_, eg,
-                 noise, mix7, mix8);
-  } else if (!melodic) {
-    RhythmSwitch modes;
-    const int drums[4] = {kHiHat, kTom, kSnare, kCymbal};
-    for (unsigned k = 0; k < 4; ++k) {
-      const unsigned bit = 1u << (drums[k] - kFirstRhythmSlot);
-      if ((drum_slots_ & bit) != 0) modes.drum_steps |= 1u << k;
-      if ((drum_slots_ >> kRhythmSlots & bit) != 0) modes.drum_sums |= 1u << k;
-    }
-    for (unsigned j = 0; j < 2; ++j) {
-      const int c = 7 + static_cast<int>(j);
-      modes.additive[j] = seen_[static_cast<std::size_t>(ModulatorOf(c))].Additive();
-      modes.feedback[j] = Feedback(c);
-    }
-    RenderRhythmSwitch(slots_[kHiHat], slots_[kTom], slots_[kSnare], slots_[kCymbal], cymbal_phase_,
-                       modes, eg, noise, mix7, mix8);
+                 noise, kTaps ? parts[7] : mix, kTaps ? parts[8] : mix);
   } else {
     KeepCymbalPhase(n, cymbal_before);
   }
+}
+
+// How each slot runs in a block rendered slot by slot.
+SlotModes Ym3812::Modes() const {
+  SlotModes modes;
+  for (int s = kFirstRhythmSlot; s < kSlots; ++s) {
+    // The bass drum's slots compute as melodic ones; only the sum tells.
+    const bool computes_as_drum = s != kBassDrumModulator && s != kBassDrumCarrier;
+    if ((drum_slots_ >> (s - kFirstRhythmSlot) & 1u) != 0 && computes_as_drum)
+      modes.drum_steps |= SlotBit(s);
+    if (SumAddsDrum(s)) modes.drum_sums |= SlotBit(s);
+  }
+  for (int s = 0; s < kSlots; ++s) {
+    const std::uint8_t test = seen_[static_cast<std::size_t>(s)].test;
+    if ((test & kTestFullLevel) != 0) modes.full_level |= SlotBit(s);
+    if ((test & kTestPhaseHeld) != 0) modes.phase_held |= SlotBit(s);
+    if ((test & kTestLfoReset) != 0) modes.noise_ones |= SlotBit(s);
+  }
+  for (int c = 0; c < kChannels; ++c) {
+    const auto ch = static_cast<std::size_t>(c);
+    modes.additive[ch] = seen_[static_cast<std::size_t>(ModulatorOf(c))].Additive();
+    modes.feedback[ch] = Feedback(c);
+  }
+  return modes;
 }
 
 unsigned Ym3812::Feedback(int channel) const {
@@ -566,31 +602,61 @@ std::uint64_t Ym3812::Count() const {
   return samples_ + kCountAtReset;
 }
 
+// The timers (and CSM) at the end of the block. Test bit 1 makes them count
+// at the step of every slot that sees it, in place of the counter clock's
+// ticks; an overflow is a CSM key-on only at the pass's last step, where the
+// usual count falls.
+void Ym3812::AdvanceTimers(std::size_t n) {
+  if ((timer_seen_.test & kTestTimers) == 0) {
+    if (timer_seen_.Timer1Started()) {
+      const Timer::Result t1 =
+          timer1_.Advance(timer_seen_.preset1, kSamplesPerTimer1Tick, Count(), n);
+      if (t1.overflowed && !timer_seen_.Timer1Masked()) flags_ |= kStatusTimer1;
+      if (timer_seen_.CsmMode() && t1.reloaded_last) csm_pulse_ = true;
+    }
+    if (timer_seen_.Timer2Started()) {
+      const Timer::Result t2 =
+          timer2_.Advance(timer_seen_.preset2, kSamplesPerTimer2Tick, Count(), n);
+      if (t2.overflowed && !timer_seen_.Timer2Masked()) flags_ |= kStatusTimer2;
+    }
+  }
+  if (!testing_) return;
+  for (int s = 0; s < kSlots; ++s) {
+    if ((seen_[static_cast<std::size_t>(s)].test & kTestTimers) == 0) continue;
+    if (timer_seen_.Timer1Started() && timer1_.Count(timer_seen_.preset1)) {
+      if (!timer_seen_.Timer1Masked()) flags_ |= kStatusTimer1;
+      if (timer_seen_.CsmMode() && s == kSlots - 1) csm_pulse_ = true;
+    }
+    if (timer_seen_.Timer2Started() && timer2_.Count(timer_seen_.preset2) &&
+        !timer_seen_.Timer2Masked())
+      flags_ |= kStatusTimer2;
+  }
+}
+
 // The end of the block: timers (and CSM), tremolo and vibrato steps.
 void Ym3812::AdvanceCounters(std::size_t n) {
-  if (timer_seen_.Timer1Started()) {
-    const Timer::Result t1 =
-        timer1_.Advance(timer_seen_.preset1, kSamplesPerTimer1Tick, Count(), n);
-    if (t1.overflowed && !timer_seen_.Timer1Masked()) flags_ |= kStatusTimer1;
-    if (timer_seen_.CsmMode() && t1.reloaded_last) csm_pulse_ = true;
-  }
-  if (timer_seen_.Timer2Started()) {
-    const Timer::Result t2 =
-        timer2_.Advance(timer_seen_.preset2, kSamplesPerTimer2Tick, Count(), n);
-    if (t2.overflowed && !timer_seen_.Timer2Masked()) flags_ |= kStatusTimer2;
-  }
-
-  const std::uint64_t count = Count();
-  const std::uint64_t end = count + n;
-  if ((end - kTremoloLag) / kSamplesPerTremoloStep !=
-      (count - kTremoloLag) / kSamplesPerTremoloStep) {
+  AdvanceTimers(n);
+  // The LFO counter counts samples; the tremolo steps as its low six bits
+  // wrap (used a pass late), the vibrato as it wraps. Test bit 3 steps both
+  // every sample, test bit 7 holds them at 0; the tremolo takes the bit as
+  // the counters saw it a pass before (timer_seen_), like its steps.
+  const std::size_t into_tremolo_step = (lfo_count_ + kLfoCount - kTremoloLag) % kBlockSamples;
+  const bool fast_tremolo = (timer_seen_.test & kTestLfoFast) != 0;
+  const bool fast_vibrato = (lfo_test_ & kTestLfoFast) != 0;
+  if (into_tremolo_step + n >= kBlockSamples || fast_tremolo) {
     tremolo_step_ = static_cast<std::uint16_t>((tremolo_step_ + 1) % kTremoloSteps);
     stale_attenuations_ |= tremolo_slots_;
   }
-  if (end / kSamplesPerVibratoStep != count / kSamplesPerVibratoStep) {
+  if (lfo_count_ + n >= kLfoCount || fast_vibrato) {
     vibrato_step_ = static_cast<std::uint8_t>((vibrato_step_ + 1) % kVibratoSteps);
     stale_increments_ = kAllSlots;
   }
+  lfo_count_ = static_cast<std::uint16_t>((lfo_count_ + n) % kLfoCount);
+  if ((lfo_test_ & kTestLfoReset) != 0) {
+    lfo_count_ = 0;
+    vibrato_step_ = 0;
+  }
+  if ((timer_seen_.test & kTestLfoReset) != 0) tremolo_step_ = 0;
   samples_ += n;
 }
 

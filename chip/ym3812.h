@@ -15,6 +15,7 @@
 #include "chip/pending_writes.h"
 #include "chip/registers.h"
 #include "chip/slot.h"
+#include "chip/slot_by_slot.h"
 #include "chip/tables.h"
 #include "chip/timers.h"
 #include "chip/write_timing.h"
@@ -148,8 +149,10 @@ class Ym3812 {
   // (Not inlined: a silent block needs none of its stack frame.)
   template <bool kTaps>
   [[gnu::noinline]] void RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts);
+  SlotModes Modes() const;
   void RenderTaps(std::size_t n, bool silent, BlockMix& mix, ChannelTaps* taps);
   void KeepCymbalPhase(std::size_t n, std::uint32_t before);
+  void AdvanceTimers(std::size_t n);
   void AdvanceCounters(std::size_t n);
   // The count of the counters at the next sample.
   std::uint64_t Count() const;
@@ -167,6 +170,7 @@ class Ym3812 {
   Timer timer2_;
   std::uint64_t samples_ = 0;             // samples generated since reset
   std::uint32_t noise_ = 0;               // the 23-bit noise LFSR at the next pass's slot 0
+  std::uint16_t lfo_count_ = 0;           // the LFO counter of the next sample, 0..1023
   std::uint16_t tremolo_step_ = 0;        // 0..209
   std::uint16_t cymbal_phase_ = 0;        // the cymbal's 10-bit phase output of the last sample
   std::int32_t late_sum_ = 0;             // slots 15-17 of the last sample, for the next word
@@ -182,6 +186,8 @@ class Ym3812 {
   // Bit s - 12: slot s (12-17) runs as a drum at its step; bit s - 6: the
   // sum adds its output as a drum's (both by BDh's rhythm bit).
   std::uint16_t drum_slots_ = 0;
+  bool testing_ = false;       // a test bit of 01h acts on some reader
+  std::uint8_t lfo_test_ = 0;  // 01h as the LFOs see it (at the counter step ending a pass)
   Output output_ = Output::kDac;
 };
 

@@ -64,7 +64,8 @@ TEST_P(DieStreamTest, FollowsTheDieSampleForSample) {
 INSTANTIATE_TEST_SUITE_P(Streams, DieStreamTest,
                          testing::Values("keyon_fm", "rhythm_mix", "vib_trem", "attack_fast", "csm",
                                          "tracker", "n2_rh_on", "n2_rh_off_fb_ch7_0x06", "n5_min_b",
-                                         "n6_conn_ch0"),
+                                         "n6_conn_ch0", "n4_test_01", "n4_test_02", "n4_test_04",
+                                         "n4_test_08", "n4_test_10", "n4_test_80"),
                          [](const testing::TestParamInfo<const char*>& stream) {
                            return std::string(stream.param);
                          });
