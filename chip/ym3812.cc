@@ -140,14 +140,15 @@ void Ym3812::WriteOnBus(std::uint8_t reg, std::uint8_t value, int clock, bool da
   // one before it.
   std::uint64_t at = samples_ * kClocksPerSample + static_cast<unsigned>(clock);
   if (at < last_write_clock_) at = last_write_clock_;
-  if (at != last_write_clock_) clock_reach_ = {};
+  const bool same_clock = at == last_write_clock_;
+  if (!same_clock) clock_reach_ = {};
   last_write_clock_ = at;
   index_ = reg;
   if (!Accept(reg, value)) return;
   WriteReach reach = ReachOf(reg, static_cast<int>(at % kClocksPerSample), data_only);
   // Writes at one clock land in the order given: a reader takes this one
   // no sooner than the last write before it at this clock that it reads.
-  for (std::size_t k = 0; k + 1 < reach.at.size(); ++k) {
+  for (std::size_t k = 0; same_clock && k + 1 < reach.at.size(); ++k) {
     for (std::size_t j = reach.at.size() - 1; j > k; --j) {
       const ReaderMask later = reach.at[k] & clock_reach_.at[j];
       reach.at[k] &= ~later;
@@ -602,25 +603,10 @@ std::uint64_t Ym3812::Count() const {
   return samples_ + kCountAtReset;
 }
 
-// The timers (and CSM) at the end of the block. Test bit 1 makes them count
-// at the step of every slot that sees it, in place of the counter clock's
-// ticks; an overflow is a CSM key-on only at the pass's last step, where the
-// usual count falls.
-void Ym3812::AdvanceTimers(std::size_t n) {
-  if ((timer_seen_.test & kTestTimers) == 0) {
-    if (timer_seen_.Timer1Started()) {
-      const Timer::Result t1 =
-          timer1_.Advance(timer_seen_.preset1, kSamplesPerTimer1Tick, Count(), n);
-      if (t1.overflowed && !timer_seen_.Timer1Masked()) flags_ |= kStatusTimer1;
-      if (timer_seen_.CsmMode() && t1.reloaded_last) csm_pulse_ = true;
-    }
-    if (timer_seen_.Timer2Started()) {
-      const Timer::Result t2 =
-          timer2_.Advance(timer_seen_.preset2, kSamplesPerTimer2Tick, Count(), n);
-      if (t2.overflowed && !timer_seen_.Timer2Masked()) flags_ |= kStatusTimer2;
-    }
-  }
-  if (!testing_) return;
+// Test bit 1 makes the timers count at the step of every slot that sees
+// it (the counter clock's ticks stop while the timers see it); an overflow
+// is a CSM key-on only at the pass's last step, where the usual count falls.
+void Ym3812::CountTimersAtSteps() {
   for (int s = 0; s < kSlots; ++s) {
     if ((seen_[static_cast<std::size_t>(s)].test & kTestTimers) == 0) continue;
     if (timer_seen_.Timer1Started() && timer1_.Count(timer_seen_.preset1)) {
@@ -635,28 +621,50 @@ void Ym3812::AdvanceTimers(std::size_t n) {
 
 // The end of the block: timers (and CSM), tremolo and vibrato steps.
 void Ym3812::AdvanceCounters(std::size_t n) {
-  AdvanceTimers(n);
+  if ((timer_seen_.test & kTestTimers) == 0) {
+    if (timer_seen_.Timer1Started()) {
+      const Timer::Result t1 =
+          timer1_.Advance(timer_seen_.preset1, kSamplesPerTimer1Tick, Count(), n);
+      if (t1.overflowed && !timer_seen_.Timer1Masked()) flags_ |= kStatusTimer1;
+      if (timer_seen_.CsmMode() && t1.reloaded_last) csm_pulse_ = true;
+    }
+    if (timer_seen_.Timer2Started()) {
+      const Timer::Result t2 =
+          timer2_.Advance(timer_seen_.preset2, kSamplesPerTimer2Tick, Count(), n);
+      if (t2.overflowed && !timer_seen_.Timer2Masked()) flags_ |= kStatusTimer2;
+    }
+  }
   // The LFO counter counts samples; the tremolo steps as its low six bits
-  // wrap (used a pass late), the vibrato as it wraps. Test bit 3 steps both
-  // every sample, test bit 7 holds them at 0; the tremolo takes the bit as
-  // the counters saw it a pass before (timer_seen_), like its steps.
+  // wrap (used a pass late), the vibrato as it wraps.
   const std::size_t into_tremolo_step = (lfo_count_ + kLfoCount - kTremoloLag) % kBlockSamples;
-  const bool fast_tremolo = (timer_seen_.test & kTestLfoFast) != 0;
-  const bool fast_vibrato = (lfo_test_ & kTestLfoFast) != 0;
-  if (into_tremolo_step + n >= kBlockSamples || fast_tremolo) {
+  bool tremolo_steps = into_tremolo_step + n >= kBlockSamples;
+  bool vibrato_steps = lfo_count_ + n >= kLfoCount;
+  lfo_count_ = static_cast<std::uint16_t>((lfo_count_ + n) % kLfoCount);
+  if (testing_) [[unlikely]] {
+    CountTimersAtSteps();
+    // Test bit 3 steps both every sample (the tremolo by the bit as the
+    // counters saw it a pass before, timer_seen_, as its levels are used a
+    // pass late).
+    if ((timer_seen_.test & kTestLfoFast) != 0) tremolo_steps = true;
+    if ((lfo_test_ & kTestLfoFast) != 0) vibrato_steps = true;
+  }
+  if (tremolo_steps) {
     tremolo_step_ = static_cast<std::uint16_t>((tremolo_step_ + 1) % kTremoloSteps);
     stale_attenuations_ |= tremolo_slots_;
   }
-  if (lfo_count_ + n >= kLfoCount || fast_vibrato) {
+  if (vibrato_steps) {
     vibrato_step_ = static_cast<std::uint8_t>((vibrato_step_ + 1) % kVibratoSteps);
     stale_increments_ = kAllSlots;
   }
-  lfo_count_ = static_cast<std::uint16_t>((lfo_count_ + n) % kLfoCount);
-  if ((lfo_test_ & kTestLfoReset) != 0) {
-    lfo_count_ = 0;
-    vibrato_step_ = 0;
+  if (testing_) [[unlikely]] {
+    // Test bit 7 holds the LFO counter and the vibrato at 0, and the
+    // tremolo from a pass later.
+    if ((lfo_test_ & kTestLfoReset) != 0) {
+      lfo_count_ = 0;
+      vibrato_step_ = 0;
+    }
+    if ((timer_seen_.test & kTestLfoReset) != 0) tremolo_step_ = 0;
   }
-  if ((timer_seen_.test & kTestLfoReset) != 0) tremolo_step_ = 0;
   samples_ += n;
 }
 

@@ -152,7 +152,7 @@ class Ym3812 {
   SlotModes Modes() const;
   void RenderTaps(std::size_t n, bool silent, BlockMix& mix, ChannelTaps* taps);
   void KeepCymbalPhase(std::size_t n, std::uint32_t before);
-  void AdvanceTimers(std::size_t n);
+  [[gnu::noinline]] void CountTimersAtSteps();
   void AdvanceCounters(std::size_t n);
   // The count of the counters at the next sample.
   std::uint64_t Count() const;
