@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/player.h"
-#include "files/mus_import.h"
-#include "files/qvm_reader.h"
-#include "files/qvm_writer.h"
 #include "files/saved_song.h"
-#include "files/song_image.h"
+#include "formats/mus_import.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
+#include "formats/song_image.h"
 #include "platform/byte_cursor.h"
 #include "tui/error_box.h"
 

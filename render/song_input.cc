@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "files/mus_import.h"
-#include "files/qvm_reader.h"
-#include "files/song_image.h"
+#include "formats/mus_import.h"
+#include "formats/qvm_reader.h"
+#include "formats/song_image.h"
 #include "platform/byte_cursor.h"
 #include "render/input_file.h"
 #include "render/render_error.h"

@@ -14,7 +14,7 @@
 
 #include "engine/player.h"
 #include "engine/song.h"
-#include "files/song_image.h"
+#include "formats/song_image.h"
 #include "platform/machine.h"
 #include "render/channel_chip.h"
 #include "render/offline_renderer.h"

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "engine/song.h"
-#include "shell/voice_bank.h"
+#include "formats/voice_bank.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   BankVoices.fill(Silence);

@@ -1,4 +1,4 @@
-#include "files/navigate_list.h"
+#include "tui/navigate_list.h"
 
 #include "platform/pc_keys.h"
 #include "tui/console.h"

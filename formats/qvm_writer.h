@@ -1,12 +1,12 @@
 // The QVM 1.1 writer: a song as the bytes of its file (layout in
-// files/qvm_format.h). SaveSong writes these bytes; a song's bytes also tell
+// formats/qvm_format.h). SaveSong writes these bytes; a song's bytes also tell
 // whether it changed since it was last saved.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "files/song_image.h"
+#include "formats/song_image.h"
 
 // The file of the song in memory (the pattern store must be allocated).
 std::vector<std::uint8_t> SerializeSong();

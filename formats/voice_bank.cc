@@ -1,4 +1,4 @@
-#include "shell/voice_bank.h"
+#include "formats/voice_bank.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,6 @@
 #include "engine/song.h"
 #include "platform/byte_cursor.h"
 #include "platform/dos_files.h"
-#include "tui/error_box.h"
 
 namespace {
 
@@ -113,16 +112,4 @@ std::optional<BankFailure> LoadVoiceBank() {
   }
   pc::SetIoChecking(checking);
   return failure;
-}
-
-void ShowBankErrorBox(const std::string& name, const BankFailure& failure) {
-  std::vector<std::string> lines;
-  if (failure.missing) {
-    lines.push_back(NamedLine(" Could not find ", name, "!"));
-  } else {
-    lines.push_back(NamedLine(" Could not load ", name, ":"));
-    const std::vector<std::string> reason = ReasonLines(failure.reason);
-    lines.insert(lines.end(), reason.begin(), reason.end());
-  }
-  DrawErrorBox(lines, " Press any key to abort...");
 }

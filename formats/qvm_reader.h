@@ -1,5 +1,5 @@
 // The QVM reader: a file's bytes (version 1.0 or 1.1, layouts in
-// files/qvm_format.h) as a new song image. The song in memory is not touched;
+// formats/qvm_format.h) as a new song image. The song in memory is not touched;
 // LoadSong commits the image only when the whole file has been read.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "files/song_image.h"
+#include "formats/song_image.h"
 
 enum class QvmMagic {
   kVersion10,

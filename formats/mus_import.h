@@ -15,7 +15,7 @@
 #include <memory>
 #include <span>
 
-#include "files/song_image.h"
+#include "formats/song_image.h"
 
 inline constexpr std::size_t kMusRowBytes = 12;
 inline constexpr std::size_t kMusVoicesOffset = 16128;

@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "files/qvm_reader.h"
-#include "files/qvm_writer.h"
-#include "files/song_image.h"
-#include "tests/files/qvm_bytes.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
+#include "formats/song_image.h"
+#include "tests/formats/qvm_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "files/mus_import.h"
+#include "formats/mus_import.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "engine/cell_names.h"
 #include "platform/byte_cursor.h"
-#include "tests/files/qvm_bytes.h"
+#include "tests/formats/qvm_bytes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "files/qvm_reader.h"
+#include "formats/qvm_reader.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "files/qvm_format.h"
+#include "formats/qvm_format.h"
 #include "platform/byte_cursor.h"
 
 namespace {

@@ -48,7 +48,3 @@ struct BankFailure {
 // but is no regular file, cannot be opened or read, or is shorter than one
 // record is a failure with its reason, and so is a name found nowhere.
 std::optional<BankFailure> LoadVoiceBank();
-
-// The yellow-on-red box over the main screen that says the bank is missing,
-// or, with a reason, that the bank named could not be used.
-void ShowBankErrorBox(const std::string& name, const BankFailure& failure = {true, {}});

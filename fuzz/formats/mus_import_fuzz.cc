@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "files/mus_import.h"
-#include "files/qvm_reader.h"
-#include "files/qvm_writer.h"
+#include "formats/mus_import.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
 #include "platform/byte_cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

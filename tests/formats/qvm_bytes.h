@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/song.h"
-#include "files/qvm_writer.h"
-#include "files/song_image.h"
-#include "tui/text_helpers.h"
+#include "formats/qvm_writer.h"
+#include "formats/song_image.h"
+#include "platform/trim_right.h"
 
 namespace files_test {
 

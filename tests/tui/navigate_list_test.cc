@@ -1,5 +1,5 @@
 // The list step of the file selector and the bank voice list.
-#include "files/navigate_list.h"
+#include "tui/navigate_list.h"
 
 #include <gtest/gtest.h>
 

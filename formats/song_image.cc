@@ -1,4 +1,4 @@
-#include "files/song_image.h"
+#include "formats/song_image.h"
 
 bool operator==(const SongImage& a, const SongImage& b) {
   return a.notes == b.notes && a.commands == b.commands && a.voices == b.voices &&

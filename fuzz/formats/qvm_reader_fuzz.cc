@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "files/qvm_reader.h"
-#include "files/qvm_writer.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
 #include "platform/byte_cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

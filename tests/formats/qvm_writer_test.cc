@@ -1,12 +1,12 @@
-#include "files/qvm_writer.h"
+#include "formats/qvm_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "files/song_image.h"
-#include "tests/files/qvm_bytes.h"
+#include "formats/song_image.h"
+#include "tests/formats/qvm_bytes.h"
 
 namespace {
 

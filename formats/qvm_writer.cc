@@ -1,12 +1,12 @@
-#include "files/qvm_writer.h"
+#include "formats/qvm_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "files/qvm_format.h"
-#include "tui/text_helpers.h"
+#include "formats/qvm_format.h"
+#include "platform/trim_right.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "files/qvm_reader.h"
+#include "formats/qvm_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "files/qvm_writer.h"
+#include "formats/qvm_writer.h"
 #include "platform/byte_cursor.h"
-#include "tests/files/qvm_bytes.h"
+#include "tests/formats/qvm_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "files/mus_import.h"
+#include "formats/mus_import.h"
 
 #include <string>
 
