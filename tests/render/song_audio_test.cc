@@ -149,6 +149,28 @@ TEST_F(SongAudio, TheTailLetsTheLastNotesRingOut) {
   EXPECT_LT(late, before / 100);
 }
 
+// Speed 0 holds each line for 256 ticks (a .MUS import can give it): one
+// pass of one pattern is 64 x 256 ticks (239 s), and a note on the last
+// line sounds only in the pass's last 256 ticks.
+TEST_F(SongAudio, SpeedZeroPlaysEachLineFor256Ticks) {
+  const auto last_line = [] {
+    SongLength = 1;
+    SongSpeed = 0;
+    SongVoices[0] = GatedSine();
+    CommandAt(0, 0, 1) = kFirstVoiceCommand;
+    NoteAt(0, 63, 1) = kA4;
+  };
+  render::SongAudioSettings settings;
+  settings.tail_seconds = 0;
+  settings.output.rate_hz = 49'716;
+  render::RenderSongToAudio(SongInput(last_line), Out("a.wav").string(), settings);
+  const Audio a = ReadAudio(Out("a.wav"));
+  ASSERT_EQ(a.samples.size(), ChipSamplesOfTicks(64 * 256));
+  const double onset = double(ChipSamplesOfTicks(63 * 256)) / a.rate;
+  EXPECT_LT(RmsOf(Seconds(a, 0, onset - 0.01)), 1e-4) << "silent until the last line";
+  EXPECT_NEAR(HzOf(Seconds(a, onset + 0.1, onset + 3.5), a.rate), 440.0, 0.1);
+}
+
 TEST_F(SongAudio, SecondsInsteadOfPasses) {
   render::SongAudioSettings settings;
   settings.seconds = 1.5;
