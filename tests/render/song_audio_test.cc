@@ -28,6 +28,7 @@ using render_test::SongInput;
 constexpr NoteByte kA4 = 58;
 constexpr NoteByte kE5 = 65;
 constexpr NoteByte kC4 = 49;
+constexpr NoteByte kG4 = 56;
 constexpr double kTickSamples = 17'408 / 1'193'182.0 * pc::kChipSampleRateHz;
 
 // One pattern at speed 8 (512 ticks, 7.47 s): A-4 on channel 1 from line 0,
@@ -181,18 +182,18 @@ TEST_F(SongAudio, SecondsInsteadOfPasses) {
   EXPECT_EQ(ReadAudio(Out("a.wav")).samples.size(), ChipSamplesOfTicks(ticks));
 }
 
-// Channels 1, 3 and 5 play different notes; 7 has commands but no note; 8
-// strikes notes with a voice that never sounds (attack rate 0).
-void ThreeChannels() {
+// Channels 1, 3, 5 and 9 play different notes; 7 has commands but no note;
+// 8 strikes notes with a voice that never sounds (attack rate 0).
+void StemChannels() {
   SongLength = 1;
   SongSpeed = 4;
   SongVoices[0] = GatedSine();
   VoiceRecord mute = GatedSine();
   mute.Reg(6) = 0x00;  // carrier attack rate 0: never leaves silence
   SongVoices[1] = mute;
-  const int channels[] = {1, 3, 5};
-  const NoteByte notes[] = {kA4, kE5, kC4};
-  for (int i = 0; i < 3; ++i) {
+  const int channels[] = {1, 3, 5, 9};
+  const NoteByte notes[] = {kA4, kE5, kC4, kG4};
+  for (int i = 0; i < 4; ++i) {
     CommandAt(0, 0, channels[i]) = kFirstVoiceCommand;
     for (int l = i; l < 64; l += 8)
       NoteAt(0, l, channels[i]) = notes[i];
@@ -211,16 +212,17 @@ TEST_F(SongAudio, StemsAreTheChannelsAsTheySoundInTheMix) {
   settings.output.rate_hz = 49'716;
   settings.output.format = render::SampleFormat::kFloat;
   const auto written =
-      render::RenderSongToAudio(SongInput(ThreeChannels), Out("song.wav").string(), settings);
+      render::RenderSongToAudio(SongInput(StemChannels), Out("song.wav").string(), settings);
   EXPECT_EQ(Files(),
-            (std::vector<std::string>{"song-ch1.wav", "song-ch3.wav", "song-ch5.wav", "song.wav"}))
+            (std::vector<std::string>{"song-ch1.wav", "song-ch3.wav", "song-ch5.wav", "song-ch9.wav",
+                                      "song.wav"}))
       << "no stem for a channel without notes, nor for one that never sounds";
-  ASSERT_EQ(written.size(), 4u);
+  ASSERT_EQ(written.size(), 5u);
   EXPECT_EQ(written[0].path, Out("song.wav").string()) << "the mix first";
 
   const Audio mix = ReadAudio(Out("song.wav"));
   std::vector<Audio> stems;
-  for (int c : {1, 3, 5})
+  for (int c : {1, 3, 5, 9})
     stems.push_back(ReadAudio(Out("song-ch" + std::to_string(c) + ".wav")));
   double largest_error = 0;
   double largest = 0;
@@ -241,6 +243,7 @@ TEST_F(SongAudio, StemsAreTheChannelsAsTheySoundInTheMix) {
   EXPECT_NEAR(HzOf(Seconds(stems[0], 0.01, 0.1), 49'716), 440.0, 0.5);
   EXPECT_NEAR(HzOf(Seconds(stems[1], 0.04, 0.1), 49'716), 658.5,
               0.5);  // E-5: F-number 434, block 5
+  EXPECT_NEAR(HzOf(Seconds(stems[3], 0.2, 0.6), 49'716), 392.2, 0.5);  // G-4, on channel 9
 }
 
 TEST_F(SongAudio, FadesOutOverTheLastSeconds) {
@@ -330,7 +333,7 @@ TEST_F(SongAudio, AStemThatCannotBeWrittenStopsTheRenderBeforeAnyFile) {
   settings.tail_seconds = 0;
   settings.seconds = 0.2;
   try {
-    render::RenderSongToAudio(SongInput(ThreeChannels), Out("song.wav").string(), settings);
+    render::RenderSongToAudio(SongInput(StemChannels), Out("song.wav").string(), settings);
     ADD_FAILURE() << "rendered";
   } catch (const render::RenderError& e) {
     EXPECT_EQ(std::string(e.what()), Out("song-ch3.wav").string() + ": is a directory");
