@@ -213,9 +213,8 @@ TEST_F(SongAudio, StemsAreTheChannelsAsTheySoundInTheMix) {
   settings.output.format = render::SampleFormat::kFloat;
   const auto written =
       render::RenderSongToAudio(SongInput(StemChannels), Out("song.wav").string(), settings);
-  EXPECT_EQ(Files(),
-            (std::vector<std::string>{"song-ch1.wav", "song-ch3.wav", "song-ch5.wav", "song-ch9.wav",
-                                      "song.wav"}))
+  EXPECT_EQ(Files(), (std::vector<std::string>{"song-ch1.wav", "song-ch3.wav", "song-ch5.wav",
+                                               "song-ch9.wav", "song.wav"}))
       << "no stem for a channel without notes, nor for one that never sounds";
   ASSERT_EQ(written.size(), 5u);
   EXPECT_EQ(written[0].path, Out("song.wav").string()) << "the mix first";
@@ -236,14 +235,78 @@ TEST_F(SongAudio, StemsAreTheChannelsAsTheySoundInTheMix) {
     largest = std::max(largest, double(std::abs(mix.samples[i])));
   }
   EXPECT_GT(largest, 0.2);
-  // The chip's output has 10 significant bits: each stem and the mix are
-  // rounded to a step of at most 1/512 of their size.
-  EXPECT_LT(largest_error * 32768, 3 * 32.0) << "full-scale units of 16 bits";
+  // Exact but for channel 8, which has no stem: its keyed operator at the
+  // lowest level gives -1 on each negative half-wave.
+  EXPECT_LE(largest_error * 32768, 1.0) << "full-scale units of 16 bits";
   // Each stem is its own note.
   EXPECT_NEAR(HzOf(Seconds(stems[0], 0.01, 0.1), 49'716), 440.0, 0.5);
   EXPECT_NEAR(HzOf(Seconds(stems[1], 0.04, 0.1), 49'716), 658.5,
-              0.5);  // E-5: F-number 434, block 5
+              0.5);                                                    // E-5: F-number 434, block 5
   EXPECT_NEAR(HzOf(Seconds(stems[3], 0.2, 0.6), 49'716), 392.2, 0.5);  // G-4, on channel 9
+}
+
+// A note on every channel, each its own, struck at its own line: a mix
+// loud enough that the chip's DAC code drops low bits, and not clipped.
+void NineChannels() {
+  SongLength = 1;
+  SongSpeed = 3;
+  VoiceRecord voice = GatedSine();
+  voice.Reg(4) = 0x08;  // carrier 6 dB down: nine of them stay under full scale
+  SongVoices[0] = voice;
+  for (int c = 1; c <= kChannelCount; ++c) {
+    CommandAt(0, 0, c) = kFirstVoiceCommand;
+    for (int l = c - 1; l < 60; l += 12)
+      NoteAt(0, l, c) = static_cast<NoteByte>(kC4 + 2 * (c - 1));
+    NoteAt(0, 62, c) = kNoteOff;
+  }
+}
+
+Audio ReadStem(const fs::path& mix, int channel) {
+  return ReadAudio(render::StemPath(mix.string(), channel));
+}
+
+TEST_F(SongAudio, NineStemsAddUpToTheMixExactly) {
+  render::SongAudioSettings settings;
+  settings.tail_seconds = 0.2;
+  settings.output.rate_hz = 49'716;
+  render::RenderSongToAudio(SongInput(NineChannels), Out("alone.wav").string(), settings);
+  settings.stems = true;
+  const auto written =
+      render::RenderSongToAudio(SongInput(NineChannels), Out("song.wav").string(), settings);
+  ASSERT_EQ(written.size(), 10u) << "the mix and nine stems";
+
+  const Audio mix = ReadAudio(Out("song.wav"));
+  EXPECT_EQ(mix.samples, ReadAudio(Out("alone.wav")).samples) << "the same mix with stems";
+  std::vector<Audio> stems;
+  for (int c = 1; c <= kChannelCount; ++c) {
+    stems.push_back(ReadStem(Out("song.wav"), c));
+    ASSERT_EQ(stems.back().samples.size(), mix.samples.size()) << "channel " << c;
+  }
+  std::size_t wrong = 0;
+  std::size_t first_wrong = 0;
+  float largest = 0;
+  for (std::size_t i = 0; i < mix.samples.size(); ++i) {
+    float sum = 0;  // whole numbers of 1/32768: exact in a float
+    for (const Audio& s : stems)
+      sum += s.samples[i];
+    if (sum != mix.samples[i] && wrong++ == 0) first_wrong = i;
+    largest = std::max(largest, std::abs(mix.samples[i]));
+  }
+  EXPECT_GT(largest * 32768, 4096) << "loud enough for the DAC to drop bits";
+  EXPECT_LT(largest * 32768, 32767) << "and not clipped";
+  EXPECT_EQ(wrong, 0u) << "samples where the stems do not add up to the mix, the first at "
+                       << first_wrong;
+  // Each stem is its own note, channel 9's too, with nothing of the others.
+  for (int c = 1; c <= kChannelCount; ++c) {
+    const Audio& stem = stems[static_cast<std::size_t>(c - 1)];
+    const double start = (c - 1) * 3 * kTickSamples / pc::kChipSampleRateHz;
+    const double hz = 261.6 * std::pow(2.0, (c - 1) / 6.0);  // C-4 up in whole tones
+    EXPECT_NEAR(HzOf(Seconds(stem, start + 0.01, start + 0.5), 49'716), hz, hz * 0.004)
+        << "channel " << c;
+    const auto before = std::span(stem.samples).first(ChipSamplesOfTicks(3 * (c - 1)));
+    EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](float x) { return x == 0; }))
+        << "channel " << c << " before its note";
+  }
 }
 
 TEST_F(SongAudio, FadesOutOverTheLastSeconds) {
