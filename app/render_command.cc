@@ -64,10 +64,9 @@ render::Progress ProgressOn(app::ProgressBar& bar) {
 
 // The options that play a song for a length mean nothing for a log.
 std::string SongOnlyOption(const app::RenderCommandLine& line) {
-  if (line.passes) return "--passes";
-  if (line.seconds) return "--seconds";
-  if (line.tail_seconds) return "--tail";
-  if (line.stems) return "--stems";
+  for (const char* option : {"--passes", "--seconds", "--tail", "--stems"}) {
+    if (line.Given(option)) return option;
+  }
   return "";
 }
 
@@ -102,9 +101,9 @@ int RunRenderCommand(int argc, char** argv) {
       } else {
         render::SongAudioSettings settings;
         settings.output = output;
-        settings.passes = line.passes.value_or(1);
-        settings.seconds = line.seconds.value_or(0);
-        settings.tail_seconds = line.tail_seconds.value_or(2);
+        settings.passes = line.passes;
+        settings.seconds = line.seconds;
+        settings.tail_seconds = line.tail_seconds;
         settings.stems = line.stems;
         written = render::RenderSongToAudio(input, line.output, settings, ProgressOn(bar));
       }
@@ -143,7 +142,7 @@ int RunVgmCommand(int argc, char** argv) {
     }
     render::VgmExportSettings settings;
     settings.loop = !line.no_loop;
-    settings.tail_seconds = line.tail_seconds.value_or(2);
+    settings.tail_seconds = line.tail_seconds;
     render::VgmExportResult result;
     {
       app::ProgressBar bar(isatty(STDERR_FILENO) == 1);
