@@ -85,7 +85,7 @@ int RunRenderCommand(int argc, char** argv) {
   render::InstallPartialFileCleanup();
   try {
     const render::RenderInput input = render::LoadSongForRender(line.input);
-    render::AudioOutputSettings output{line.rate_hz, line.format, line.fade_seconds};
+    render::AudioExportSettings output{line.rate_hz, line.format, line.fade_seconds};
     std::vector<render::WrittenFile> written;
     {
       app::ProgressBar bar(isatty(STDERR_FILENO) == 1);

@@ -32,7 +32,7 @@ bool ChannelHasNotes(int c) {
 
 struct Stem {
   int channel;
-  std::unique_ptr<AudioOutput> output;
+  std::unique_ptr<AudioExport> output;
 };
 
 std::uint64_t SongTicks(const SongAudioSettings& settings) {
@@ -67,7 +67,7 @@ std::vector<WrittenFile> RenderSongToAudio(const RenderInput& input, const std::
     const std::uint64_t total = song_samples + tail_samples;
 
     RefuseOverwritingInput(path, input.device, input.inode);
-    AudioOutput mix(path, settings.output, pc::kChipSampleRateHz, total);
+    AudioExport mix(path, settings.output, pc::kChipSampleRateHz, total);
     std::vector<Stem> stems;
     if (settings.stems) {
       stems.reserve(kChannelCount);
@@ -75,7 +75,7 @@ std::vector<WrittenFile> RenderSongToAudio(const RenderInput& input, const std::
         if (!ChannelHasNotes(c)) continue;
         const std::string stem_path = StemPath(path, c);
         RefuseOverwritingInput(stem_path, input.device, input.inode);
-        stems.push_back({c, std::make_unique<AudioOutput>(stem_path, settings.output,
+        stems.push_back({c, std::make_unique<AudioExport>(stem_path, settings.output,
                                                           pc::kChipSampleRateHz, total)});
       }
     }
@@ -113,7 +113,7 @@ std::vector<WrittenFile> RenderSongToAudio(const RenderInput& input, const std::
     written.push_back({mix.path(), mix.Seconds(), mix.Peak(), mix.Commit()});
     for (Stem& stem : stems) {
       if (stem.output->Silent()) continue;  // a channel that never sounds gets no stem
-      AudioOutput& out = *stem.output;
+      AudioExport& out = *stem.output;
       written.push_back({out.path(), out.Seconds(), out.Peak(), out.Commit()});
     }
     return written;
