@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "render/wav_float_header.h"
+
 namespace render {
 namespace {
 
@@ -195,6 +197,13 @@ std::uint64_t AudioFileWriter::Commit() {
   const int status = sf_close(file_);
   file_ = nullptr;
   if (status != 0) Fail(std::string("cannot finish: ") + sf_error_number(status));
+  if (format_ == (SF_FORMAT_WAV | SF_FORMAT_FLOAT)) {
+    try {
+      GiveFloatFmtItsCbSize(out_.fd());
+    } catch (const RenderError& e) {
+      Fail(e.what());
+    }
+  }
   return out_.Commit();
 }
 
