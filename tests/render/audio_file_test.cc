@@ -5,13 +5,13 @@
 
 #include <sndfile.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "render/audio_file.h"
+#include "sox_info.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -63,19 +63,6 @@ std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
          std::uint32_t{b[at + 3]} << 24;
 }
 
-// What sox says on reading the file (its warnings), with its sample count.
-std::string SoxSays(const fs::path& path) {
-  const std::string command = "sox --i -s '" + path.string() + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "cannot run sox";
-  char line[256] = {};
-  std::string text;
-  while (std::fgets(line, sizeof line, pipe) != nullptr)
-    text += line;
-  pclose(pipe);
-  return text;
-}
-
 // A float WAV has the header readers expect of a format other than PCM:
 // an 18-byte fmt chunk whose cbSize says no more follows, and a fact chunk
 // with the length; the samples are what was written.
@@ -100,7 +87,7 @@ TEST_F(AudioFile, AFloatWavHasTheFmtChunkOfFloatData) {
   EXPECT_EQ(U32(b, 46), samples.size());
   EXPECT_EQ(U32(b, 4), b.size() - 8) << "RIFF size";
 
-  EXPECT_EQ(SoxSays(path), "3000\n") << "no warning";
+  EXPECT_EQ(render_test::SoxSays(path), "3000\n") << "no warning";
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   ASSERT_NE(file, nullptr);

@@ -15,6 +15,7 @@
 #include "render/song_audio.h"
 #include "render/song_session.h"
 #include "song_fixture.h"
+#include "sox_info.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -351,19 +352,6 @@ TEST_F(SongAudio, SampleFormatsHoldTheSameSamples) {
   EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.1f);
 }
 
-// What `sox --i -s` says the file's length is, in samples.
-std::string SoxSamples(const fs::path& path) {
-  const std::string command = "sox --i -s '" + path.string() + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "cannot run sox";
-  char line[256] = {};
-  std::string text;
-  while (std::fgets(line, sizeof line, pipe) != nullptr)
-    text += line;
-  pclose(pipe);
-  return text;
-}
-
 TEST_F(SongAudio, FlacAndOggFilesHaveTheirLengthForSox) {
   render::SongAudioSettings settings;
   settings.tail_seconds = 1;
@@ -371,7 +359,7 @@ TEST_F(SongAudio, FlacAndOggFilesHaveTheirLengthForSox) {
     render::RenderSongToAudio(SongInput(HalfPatternA4), Out(name).string(), settings);
     const double chip = double(ChipSamplesOfTicks(512)) + pc::kChipSampleRateHz;
     const auto frames = static_cast<long>(std::round(chip * 44'100 / pc::kChipSampleRateHz));
-    EXPECT_EQ(SoxSamples(Out(name)), std::to_string(frames) + "\n") << name;
+    EXPECT_EQ(render_test::SoxSays(Out(name)), std::to_string(frames) + "\n") << name;
     EXPECT_EQ(ReadAudio(Out(name)).rate, 44'100) << name;
   }
 }
