@@ -19,7 +19,7 @@ WrittenFile RenderVgmToAudio(const RenderInput& input, const std::string& audio_
                              const AudioExportSettings& settings, const Progress& progress) {
   RefuseOverwritingInput(audio_path, input.device, input.inode);
   try {
-    VgmRenderer renderer(input.vgm, input.vgm_header);
+    VgmRenderer renderer(*input.vgm_file, input.vgm_header);
     AudioExport output(audio_path, settings, renderer.SampleRateHz(), renderer.TotalSamples());
     std::vector<std::int16_t> block(16384);
     std::uint64_t done = 0;

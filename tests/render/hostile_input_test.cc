@@ -93,6 +93,44 @@ TEST_F(Hostile, HugeFilesAreIdentifiedOrRefusedByTheirFirstBytes) {
   }
 }
 
+// A log of 3 GiB: its header is checked before any of its data is read,
+// and its commands are read a window at a time, never the file whole.
+TEST_F(Hostile, AHugeLogIsCheckedByItsHeaderFirstAndReadInBoundedMemory) {
+  constexpr std::uint64_t kSize = 3ull << 30;
+  // A header that is no YM3812 log's (no clock at 50h), then zeros.
+  render_test::Bytes no_clock = render_test::Vgm({}, {.clock_hz = 0});
+  render_test::Put32(no_clock, 0x04, static_cast<std::uint32_t>(kSize - 4));
+  // A data block (67h) as large as the file, then a sine held for a second.
+  const auto block = static_cast<std::uint32_t>(kSize - 0x100 - 7 - 64);
+  render_test::Bytes head = {0x67, 0x66, 0x00};
+  head.resize(7);
+  render_test::Put32(head, 3, block);
+  head = render_test::Vgm(head, {.total = 44'100, .end_command = false});
+  render_test::Put32(head, 0x04, static_cast<std::uint32_t>(kSize - 4));
+  render_test::Bytes tail = render_test::LongVgm(1.0);
+  tail.erase(tail.begin(), tail.begin() + 0x100);  // its commands, 66h included
+  ASSERT_LT(tail.size(), 64u);
+  tail.resize(64, 0x66);  // end commands after the end are never read
+
+  const fs::path refused =
+      Sparse("noclock.vgm", kSize, std::string(no_clock.begin(), no_clock.end()));
+  const fs::path played = Sparse("huge.vgm", kSize, std::string(head.begin(), head.end()));
+  {
+    std::fstream f(played, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(kSize - 64));
+    f.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  }
+  const Outcome no = Render({refused.string(), "-o", At("a.wav").string()});
+  EXPECT_EQ(no.code, 1);
+  EXPECT_EQ(no.err, "quavermill render: " + refused.string() +
+                        ": not a YM3812 log (no YM3812 clock at 50h)\n");
+  EXPECT_LT(no.max_rss_kb, kSmallRssKb);
+  const Outcome yes = Render({played.string(), "-o", At("b.wav").string(), "--rate", "49716"});
+  EXPECT_EQ(yes.code, 0) << yes.err;
+  EXPECT_LT(yes.max_rss_kb, kSmallRssKb);
+  EXPECT_TRUE(fs::exists(At("b.wav")));
+}
+
 TEST_F(Hostile, AClockOutsideTheChipsRangeIsRefused) {
   for (const std::uint32_t clock : {1u, 999'999u, 10'000'001u}) {
     qm_test::WriteFile(At("clock.vgm"), render_test::LongVgm(3600, clock));
