@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/mus_import.h"
+#include "formats/qvm_format.h"
 #include "formats/qvm_reader.h"
 #include "formats/song_image.h"
 #include "platform/byte_cursor.h"
@@ -59,12 +60,12 @@ void InstallWhenPlayed(std::unique_ptr<SongImage> image, RenderInput& input) {
 }
 
 void ReadQvmInput(const InputFile& file, RenderInput& input) {
-  if (file.size() > kMaxQvmFileBytes) {
+  if (file.size() > qvm::kMaxFileBytes) {
     throw RenderError(file.path() + ": larger than any QVM song can be (" +
                       std::to_string(file.size()) + " bytes; a song is at most " +
-                      Mib(kMaxQvmFileBytes) + ")");
+                      Mib(qvm::kMaxFileBytes) + ")");
   }
-  const std::vector<std::uint8_t> bytes = file.ReadPrefix(kMaxQvmFileBytes);
+  const std::vector<std::uint8_t> bytes = file.ReadPrefix(qvm::kMaxFileBytes);
   try {
     InstallWhenPlayed(ReadQvm(bytes), input);
   } catch (const pc::FormatError& e) {

@@ -25,9 +25,6 @@ namespace render {
 enum class InputKind { kVgmLog, kSong };
 
 inline constexpr std::uint64_t kMaxVgmFileBytes = 4 + 0xFFFF'FFFFull;
-// The largest version 1.1 song is about 112 KB (every line of nine channels
-// as a three-byte event); version 1.0 at most 37,159 bytes.
-inline constexpr std::uint64_t kMaxQvmFileBytes = 1 << 20;
 
 struct RenderInput {
   InputKind kind = InputKind::kSong;

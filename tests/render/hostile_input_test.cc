@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_runner.h"
+#include "formats/qvm_format.h"
 #include "tests/support/temp_dir.h"
 #include "vgm_bytes.h"
 
@@ -84,6 +85,10 @@ TEST_F(Hostile, HugeFilesAreIdentifiedOrRefusedByTheirFirstBytes) {
       {Sparse("big.bin", 3ull << 30, "RIFF"), "not a VGM file (\"Vgm \")"},
       {Sparse("big.vgm", (4ull << 30) + 8, "Vgm "), "larger than a VGM file can be (4096 MiB"},
       {Sparse("big.qvm", 2ull << 20, "QVM1.1"), "larger than any QVM song can be"},
+      {Sparse("edge.qvm", qvm::kMaxFileBytes + 1, "QVM1.1"),
+       "larger than any QVM song can be (" + std::to_string(qvm::kMaxFileBytes + 1) + " bytes"},
+      // At the bound the song is read: all zeros, it has no patterns.
+      {Sparse("most.qvm", qvm::kMaxFileBytes, "QVM1.1"), "the song has no patterns"},
   };
   for (const auto& c : cases) {
     const Outcome o = Render({c.input.string(), "-o", At("a.wav").string()});
