@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,14 @@ std::string Peak(float peak) {
   return text;
 }
 
+// The help is all the command has to say: a failed write of it fails.
+int PrintHelp(const char* command, const std::string& usage) {
+  if (std::fputs(usage.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    return Fail(command, std::string("cannot write the help: ") + std::strerror(errno), kFailed);
+  }
+  return 0;
+}
+
 std::vector<std::string> Args(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
@@ -73,16 +83,13 @@ std::string SongOnlyOption(const app::RenderCommandLine& line) {
 }  // namespace
 
 int RunRenderCommand(int argc, char** argv) {
+  render::InstallPartialFileCleanup();  // SIGPIPE ignored from here on: the help too
   const app::Parsed<app::RenderCommandLine> parsed = app::ParseRenderCommandLine(Args(argc, argv));
-  if (parsed.outcome == app::CommandOutcome::kHelp) {
-    std::fputs(app::RenderUsage().c_str(), stdout);
-    return 0;
-  }
+  if (parsed.outcome == app::CommandOutcome::kHelp) return PrintHelp("render", app::RenderUsage());
   if (parsed.outcome == app::CommandOutcome::kError) {
     return UsageError("render", parsed.error, app::RenderUsage());
   }
   const app::RenderCommandLine& line = parsed.line;
-  render::InstallPartialFileCleanup();
   try {
     const render::RenderInput input = render::LoadSongForRender(line.input);
     render::AudioExportSettings output{line.rate_hz, line.format, line.fade_seconds};
@@ -119,16 +126,13 @@ int RunRenderCommand(int argc, char** argv) {
 }
 
 int RunVgmCommand(int argc, char** argv) {
+  render::InstallPartialFileCleanup();
   const app::Parsed<app::VgmCommandLine> parsed = app::ParseVgmCommandLine(Args(argc, argv));
-  if (parsed.outcome == app::CommandOutcome::kHelp) {
-    std::fputs(app::VgmUsage().c_str(), stdout);
-    return 0;
-  }
+  if (parsed.outcome == app::CommandOutcome::kHelp) return PrintHelp("vgm", app::VgmUsage());
   if (parsed.outcome == app::CommandOutcome::kError) {
     return UsageError("vgm", parsed.error, app::VgmUsage());
   }
   const app::VgmCommandLine& line = parsed.line;
-  render::InstallPartialFileCleanup();
   try {
     const std::string& out = line.output;
     const std::size_t dot = out.find_last_of('.');

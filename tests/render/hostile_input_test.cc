@@ -17,6 +17,7 @@
 
 #include "command_runner.h"
 #include "formats/qvm_format.h"
+#include "platform/stop_signals.h"
 #include "tests/support/temp_dir.h"
 #include "vgm_bytes.h"
 
@@ -188,14 +189,22 @@ TEST_F(Hostile, AFileSizeLimitFailsTheWriteWithItsReason) {
   EXPECT_EQ(Others({"long.vgm", "out.wav"}), std::vector<std::string>{}) << "no temporary left";
 }
 
+// Every signal that ends a process, from outside (the list the editor's
+// rescue takes too) or as a fault: the temporary goes, the earlier output
+// stays, and the process ends by the signal as it would have.
 TEST_F(Hostile, ASignalRemovesTheTemporaryAndKeepsTheOutput) {
   qm_test::WriteFile(At("long.vgm"), render_test::LongVgm(4 * 3600));
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  std::vector<int> signals(pc::StopSignals().begin(), pc::StopSignals().end());
+  signals.insert(signals.end(), pc::FaultSignals().begin(), pc::FaultSignals().end());
+  ASSERT_GT(signals.size(), 20u) << "the real-time signals too";
+  for (const int sig : signals) {
+    SCOPED_TRACE(strsignal(sig));
     std::ofstream(At("out.wav")) << "previous";
     const pid_t pid = render_test::StartQuavermill(
-        {"render", At("long.vgm").string(), "-o", At("out.wav").string()}, out_dir_.path());
+        {"render", At("long.vgm").string(), "-o", At("out.wav").string()}, out_dir_.path(),
+        "ulimit -c 0;");
     ASSERT_GT(pid, 0);
-    // Wait for the temporary to appear, then interrupt.
+    // Wait for the temporary to appear, then send the signal.
     bool started = false;
     for (int i = 0; i < 2000 && !started; ++i) {
       started = !Others({"long.vgm", "out.wav"}).empty();
@@ -205,11 +214,46 @@ TEST_F(Hostile, ASignalRemovesTheTemporaryAndKeepsTheOutput) {
     kill(pid, sig);
     const Outcome o = render_test::WaitQuavermill(pid, out_dir_.path());
     EXPECT_EQ(o.signal, sig) << "ends by the signal, as without the handler";
-    EXPECT_EQ(Others({"long.vgm", "out.wav"}), std::vector<std::string>{}) << strsignal(sig);
+    EXPECT_EQ(Others({"long.vgm", "out.wav"}), std::vector<std::string>{});
     std::ifstream in(At("out.wav"));
     std::string kept;
     std::getline(in, kept);
-    EXPECT_EQ(kept, "previous") << strsignal(sig);
+    EXPECT_EQ(kept, "previous");
+    for (const std::string& left : Others({"long.vgm", "out.wav"}))
+      fs::remove(At(left));
+  }
+}
+
+// A CPU time limit of equal soft and hard values (`ulimit -t`) would end
+// the render by SIGKILL, which no handler sees: SIGXCPU comes a second
+// before it and removes the temporary.
+TEST_F(Hostile, ACpuTimeLimitRemovesTheTemporary) {
+  qm_test::WriteFile(At("long.vgm"), render_test::LongVgm(4 * 3600));
+  const Outcome o =
+      Render({At("long.vgm").string(), "-o", At("out.flac").string()}, "ulimit -c 0; ulimit -t 2;");
+  EXPECT_EQ(o.signal, SIGXCPU);
+  EXPECT_EQ(Others({"long.vgm"}), std::vector<std::string>{});
+}
+
+// With its standard output closed (`quavermill render ... | true`) the
+// render still writes its file and exits by its own codes; its help, which
+// is all it has to say, fails with a message.
+TEST_F(Hostile, AClosedStandardOutputEndsNothing) {
+  const Outcome rendered = render_test::RunQuavermillIntoClosedPipe(
+      {"render", kPitch.string(), "-o", At("a.wav").string()}, out_dir_.path());
+  EXPECT_EQ(rendered.signal, 0) << "not killed by SIGPIPE";
+  EXPECT_EQ(rendered.code, 0) << rendered.err;
+  EXPECT_GT(fs::file_size(At("a.wav")), 44u);
+  const Outcome missing = render_test::RunQuavermillIntoClosedPipe(
+      {"vgm", At("missing.qvm").string(), "-o", At("a.vgm").string()}, out_dir_.path());
+  EXPECT_EQ(missing.signal, 0);
+  EXPECT_EQ(missing.code, 1) << "a file it cannot read is still its failure";
+  for (const char* command : {"render", "vgm"}) {
+    const Outcome help =
+        render_test::RunQuavermillIntoClosedPipe({command, "--help"}, out_dir_.path());
+    EXPECT_EQ(help.signal, 0) << command;
+    EXPECT_EQ(help.code, 1) << command;
+    EXPECT_NE(help.err.find("cannot write"), std::string::npos) << help.err;
   }
 }
 
