@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,40 @@ TEST_F(Hostile, AnOutputThatIsTheInputIsRefused) {
   }
   EXPECT_EQ(qm_test::ReadFile(At("song.wav")), before);
   EXPECT_EQ(Others({"song.wav", "link.wav"}), std::vector<std::string>{});
+}
+
+// An output that is a symbolic link is written through it: the temporary
+// goes beside the file the link names (through any chain of links, and
+// also when that file does not exist yet), which the finished file
+// replaces; the link stays a link.
+TEST_F(Hostile, AnOutputThatIsASymbolicLinkIsWrittenThroughIt) {
+  fs::create_directory(At("songs"));
+  std::ofstream(At("songs/take.wav")) << "previous";
+  fs::create_symlink("songs/take.wav", At("link.wav"));  // relative to the link's directory
+  fs::create_symlink(At("link.wav"), At("chain.wav"));
+  fs::create_symlink("new.wav", At("songs/dangling.wav"));
+  const struct {
+    std::string output;
+    std::string target;
+  } cases[] = {{"link.wav", "songs/take.wav"},
+               {"chain.wav", "songs/take.wav"},
+               {"songs/dangling.wav", "songs/new.wav"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    fs::resize_file(At("songs/take.wav"), 0);
+    const Outcome o = Render({kPitch.string(), "-o", At(c.output).string()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(fs::is_symlink(At(c.output))) << "still a link";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(At(c.target))));
+    EXPECT_GT(fs::file_size(At(c.target)), 44u) << "the file it names holds the render";
+  }
+  EXPECT_EQ(Others({"songs", "link.wav", "chain.wav"}), std::vector<std::string>{});
+  std::vector<std::string> in_songs;
+  for (const auto& e : fs::directory_iterator(At("songs")))
+    in_songs.push_back(e.path().filename().string());
+  std::sort(in_songs.begin(), in_songs.end());
+  EXPECT_EQ(in_songs, (std::vector<std::string>{"dangling.wav", "new.wav", "take.wav"}))
+      << "no temporary left";
 }
 
 TEST_F(Hostile, AFileSizeLimitFailsTheWriteWithItsReason) {
