@@ -49,10 +49,15 @@ void AudioExport::Push(std::span<const std::int16_t> chip) {
       static_cast<std::size_t>(std::min<std::uint64_t>(chip.size(), chip_total_ - chip_pushed_)));
   chip_pushed_ += chip.size();
   chip_block_.resize(chip.size());
+  // Locals only, so that the loop runs in vector instructions.
+  const std::int16_t* in = chip.data();
+  float* out = chip_block_.data();
+  int loud = 0;
   for (std::size_t i = 0; i < chip.size(); ++i) {
-    if (chip[i] > kChipFloor || chip[i] < -kChipFloor) silent_ = false;
-    chip_block_[i] = static_cast<float>(chip[i]) / kInt16FullScale;
+    loud |= static_cast<int>(in[i] > kChipFloor) | static_cast<int>(in[i] < -kChipFloor);
+    out[i] = static_cast<float>(in[i]) * (1.0f / kInt16FullScale);
   }
+  if (loud != 0) silent_ = false;
   if (!resampler_) {
     Emit(chip_block_);
     return;

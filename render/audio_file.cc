@@ -68,6 +68,18 @@ int Rounded(float v, float max) {
   return static_cast<int>(v + (v < 0 ? -0.5f : 0.5f));
 }
 
+// A 16-bit sample: v (full scale 32,768) clipped, then rounded to the
+// nearest whole number (ties to even) by adding and taking away 1.5 x 2^23,
+// which leaves no bits below the point of a float that small: exact for the
+// chip's samples, and a loop the compiler turns into vector instructions,
+// where a conversion with its own rounding rule stays scalar.
+float Rounded16(float v) {
+  constexpr float kRounder = 12'582'912.0f;
+  v = v < -32'768.0f ? -32'768.0f : v;
+  v = v > 32'767.0f ? 32'767.0f : v;
+  return (v + kRounder) - kRounder;
+}
+
 }  // namespace
 
 std::optional<SampleFormat> ParseSampleFormat(std::string_view name) {
@@ -175,7 +187,7 @@ void AudioFileWriter::Write(std::span<const float> samples) {
     case SF_FORMAT_PCM_16:
       shorts_.resize(samples.size());
       for (std::size_t i = 0; i < samples.size(); ++i)
-        shorts_[i] = static_cast<short>(Rounded(samples[i] * 32768.0f, 32767.0f));
+        shorts_[i] = static_cast<short>(Rounded16(samples[i] * 32768.0f));
       written = sf_write_short(file_, shorts_.data(), count);
       break;
     case SF_FORMAT_PCM_24:

@@ -63,6 +63,45 @@ std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
          std::uint32_t{b[at + 3]} << 24;
 }
 
+// 16-bit samples from floats: clipped at full scale, rounded to the
+// nearest step (ties to even), exact for every step.
+TEST_F(AudioFile, SixteenBitSamplesAreRoundedAndClipped) {
+  const struct {
+    float in;  // in steps of 1/32768
+    short out;
+  } cases[] = {{-40'000, -32'768},
+               {-32'768, -32'768},
+               {-32'767.6f, -32'768},
+               {-2.5f, -2},
+               {-1.5f, -2},
+               {-0.4f, 0},
+               {0, 0},
+               {0.5f, 0},
+               {1.5f, 2},
+               {1234, 1234},
+               {32'766.5f, 32'766},
+               {32'767, 32'767},
+               {32'768, 32'767},
+               {1e9f, 32'767}};
+  std::vector<float> samples;
+  for (const auto& c : cases)
+    samples.push_back(c.in / 32768.0f);
+  const fs::path path = dir_ / "r.wav";
+  {
+    render::AudioFileWriter writer(path.string(), 44'100);
+    writer.Write(samples);
+    writer.Commit();
+  }
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr);
+  std::vector<short> back(samples.size());
+  EXPECT_EQ(sf_read_short(file, back.data(), sf_count_t(back.size())), sf_count_t(back.size()));
+  sf_close(file);
+  for (std::size_t i = 0; i < back.size(); ++i)
+    EXPECT_EQ(back[i], cases[i].out) << cases[i].in;
+}
+
 // A float WAV has the header readers expect of a format other than PCM:
 // an 18-byte fmt chunk whose cbSize says no more follows, and a fact chunk
 // with the length; the samples are what was written.
