@@ -25,15 +25,6 @@ VgmRenderer::VgmRenderer(const ByteSource& file, const VgmHeader& header,
   has_pending_ = Fetch();
 }
 
-VgmRenderer::VgmRenderer(std::span<const std::uint8_t> file, const VgmHeader& header,
-                         chip::Ym3812::Output output)
-    : stream_(std::in_place, file, header),
-      clock_hz_(header.clock_hz),
-      total_(ChipSampleAt(header.total_samples, header.clock_hz)) {
-  chip_.SetOutput(output);
-  has_pending_ = Fetch();
-}
-
 double VgmRenderer::SampleRateHz() const {
   return static_cast<double>(clock_hz_) / chip::kClocksPerSample;
 }

@@ -29,9 +29,6 @@ class VgmRenderer {
   // pc::FormatError mid-way.
   VgmRenderer(const ByteSource& file, const VgmHeader& header,
               chip::Ym3812::Output output = chip::Ym3812::Output::kDac);
-  // The same from a file in memory.
-  VgmRenderer(std::span<const std::uint8_t> file, const VgmHeader& header,
-              chip::Ym3812::Output output = chip::Ym3812::Output::kDac);
 
   std::uint64_t TotalSamples() const { return total_; }
   double SampleRateHz() const;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 #include "export_songs.h"
@@ -41,6 +42,17 @@ void HalfPatternA4() {
   CommandAt(0, 0, 1) = kFirstVoiceCommand;
   NoteAt(0, 0, 1) = kA4;
   NoteAt(0, 32, 1) = kNoteOff;
+}
+
+// One pattern at `speed`: A-4 on channel 1 at `line`, held.
+std::function<void()> OneNote(std::uint8_t speed, int line) {
+  return [=] {
+    SongLength = 1;
+    SongSpeed = speed;
+    SongVoices[0] = GatedSine();
+    CommandAt(0, 0, 1) = kFirstVoiceCommand;
+    NoteAt(0, line, 1) = kA4;
+  };
 }
 
 // The chip samples before a tick's time: a write at machine time t reaches the
@@ -155,17 +167,10 @@ TEST_F(SongAudio, TheTailLetsTheLastNotesRingOut) {
 // pass of one pattern is 64 x 256 ticks (239 s), and a note on the last
 // line sounds only in the pass's last 256 ticks.
 TEST_F(SongAudio, SpeedZeroPlaysEachLineFor256Ticks) {
-  const auto last_line = [] {
-    SongLength = 1;
-    SongSpeed = 0;
-    SongVoices[0] = GatedSine();
-    CommandAt(0, 0, 1) = kFirstVoiceCommand;
-    NoteAt(0, 63, 1) = kA4;
-  };
   render::SongAudioSettings settings;
   settings.tail_seconds = 0;
   settings.output.rate_hz = 49'716;
-  render::RenderSongToAudio(SongInput(last_line), Out("a.wav").string(), settings);
+  render::RenderSongToAudio(SongInput(OneNote(0, 63)), Out("a.wav").string(), settings);
   const Audio a = ReadAudio(Out("a.wav"));
   ASSERT_EQ(a.samples.size(), ChipSamplesOfTicks(64 * 256));
   const double onset = double(ChipSamplesOfTicks(63 * 256)) / a.rate;
@@ -311,18 +316,11 @@ TEST_F(SongAudio, NineStemsAddUpToTheMixExactly) {
 }
 
 TEST_F(SongAudio, FadesOutOverTheLastSeconds) {
-  const auto steady = [] {
-    SongLength = 1;
-    SongSpeed = 40;
-    SongVoices[0] = GatedSine();
-    CommandAt(0, 0, 1) = kFirstVoiceCommand;
-    NoteAt(0, 0, 1) = kA4;
-  };
   render::SongAudioSettings settings;
   settings.seconds = 4;
   settings.tail_seconds = 0;
   settings.output.fade_seconds = 2;
-  render::RenderSongToAudio(SongInput(steady), Out("a.wav").string(), settings);
+  render::RenderSongToAudio(SongInput(OneNote(40, 0)), Out("a.wav").string(), settings);
   const Audio a = ReadAudio(Out("a.wav"));
   const double length = double(a.samples.size()) / a.rate;
   const double full = RmsOf(Seconds(a, length - 2.6, length - 2.1));
