@@ -7,6 +7,7 @@
 #include "app/audio_setup.h"
 #include "app/rescue.h"
 #include "app/wiring.h"
+#include "host/host_stop.h"
 #include "host/terminal_host.h"
 #include "platform/machine.h"
 #include "platform/pit.h"

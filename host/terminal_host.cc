@@ -15,7 +15,8 @@
 #include <string_view>
 #include <thread>
 
-#include "host/terminal_guard.h"
+#include "host/host_stop.h"
+#include "host/stop_guard.h"
 #include "host/terminal_input.h"
 #include "host/terminal_loop.h"
 #include "host/terminal_stderr.h"
@@ -202,6 +203,7 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
   }
   guard::SetResetString(BuildResetString(s.meta_escape));
 
+  ForgetHostStop();
   s.thread = std::thread(RunTerminalLoop, config);
   s.running = true;
   const unsigned generation = ++s.generation;
@@ -215,14 +217,6 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
 void StopTerminal() {
   std::lock_guard lock(session_mutex);
   StopSession(session);
-}
-
-bool StoppedFromOutside() {
-  return guard::StopSignal() != 0 || LoopStoppedTheProgram();
-}
-
-void ExitIfStoppedBySignal() {
-  guard::RaiseStopSignal();
 }
 
 }  // namespace host

@@ -1,0 +1,32 @@
+#include "host/host_stop.h"
+
+#include <atomic>
+
+#include "host/stop_guard.h"
+#include "platform/keyboard.h"
+
+namespace host {
+namespace {
+
+std::atomic<bool> stopped_the_program = false;
+
+}  // namespace
+
+void StopProgramFromHost() {
+  stopped_the_program = true;
+  pc::RequestStop();
+}
+
+void ForgetHostStop() {
+  stopped_the_program = false;
+}
+
+bool StoppedFromOutside() {
+  return guard::StopSignal() != 0 || stopped_the_program;
+}
+
+void ExitIfStoppedBySignal() {
+  guard::RaiseStopSignal();
+}
+
+}  // namespace host
