@@ -63,6 +63,10 @@ std::optional<std::string> StartWindow(const WindowOptions& options) {
   // does not keep the screen saver away.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window's own pixels (X11's shared memory image), to which only the
+  // changed cells are sent; an OpenGL texture behind them would present
+  // the whole window each time, and SDL makes the window anew to get one.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   guard::Install(guard::kNoTerminal);
   ForgetHostStop();
   s.link = std::make_unique<WindowLink>();
