@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,14 @@ int IgnoreXError(Display*, XErrorEvent*) {
 
 }  // namespace
 
+std::string SdlLeakOptions() {
+  const char* source = std::getenv("QM_SOURCE_DIR");
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  std::string options = lsan != nullptr && *lsan != '\0' ? std::string(lsan) + ":" : "";
+  if (source != nullptr) options += std::string("suppressions=") + source + "/tests/e2e/window_leaks.supp";
+  return options;
+}
+
 XvfbSession::XvfbSession(int width, int height) {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) {
@@ -146,6 +155,7 @@ void XvfbSession::Start(const std::vector<std::string>& command,
                         const std::filesystem::path& cwd) {
   std::map<std::string, std::string> all = env;
   all["DISPLAY"] = name_;
+  if (all.count("LSAN_OPTIONS") == 0) all["LSAN_OPTIONS"] = SdlLeakOptions();
   std::vector<std::string> args = command;
   std::vector<std::string> environment = Environment(all);
   std::vector<char*> argv = Pointers(args);

@@ -45,6 +45,10 @@ struct Picture {
   }
 };
 
+// LSAN_OPTIONS for a program that opens SDL's video: under LeakSanitizer
+// what SDL itself keeps until SDL_Quit is not the program's leak.
+std::string SdlLeakOptions();
+
 class XvfbSession {
  public:
   // A server with one screen of that size and 24-bit colour.
