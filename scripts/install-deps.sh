@@ -5,18 +5,22 @@
 # lock, it waits for it instead of failing.
 set -euo pipefail
 
-# The compiler, the build tools and the libraries the program links.
+# The compiler, the build tools and the libraries the program links; the
+# console font that --window draws with (console-data's default8x16).
 run_packages=(
   g++ cmake ninja-build pkg-config
-  libncurses-dev libsdl2-dev libsndfile1-dev libsoxr-dev libsamplerate0-dev
+  libncurses-dev libsdl2-dev libx11-dev zlib1g-dev libsndfile1-dev libsoxr-dev
+  libsamplerate0-dev console-data
 )
 # GoogleTest and Google Benchmark, clang for the fuzz targets, tmux for the
-# end-to-end tests, PulseAudio and sox for the audio tests, clang-format for
-# the formatting every change keeps.
+# end-to-end tests, PulseAudio and sox for the audio tests, Xvfb, xdotool and
+# XTest for the window's tests and benchmarks, clang-format for the
+# formatting every change keeps.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   tmux pulseaudio pulseaudio-utils sox
+  xvfb xdotool libxtst-dev
 )
 
 case "${1:-}" in

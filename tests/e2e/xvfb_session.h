@@ -92,6 +92,9 @@ class XvfbSession {
   void KillServer();
 
   const std::filesystem::path& Directory() const { return directory_.path(); }
+  // For what the session does not do itself (the benchmarks' XTest keys).
+  ::_XDisplay* XDisplay() const { return display_; }
+  pid_t ProgramPid() const { return program_; }
 
  private:
   void RunXdotool(std::vector<std::string> args);
