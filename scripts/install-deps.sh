@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing, as root or through sudo:
 # with no argument what building and running the program need, with --test
 # also what the tests need. When another install holds the package manager's
-# lock, it waits for it instead of failing.
+# lock, it waits for it instead of failing. --screenshots: also what
+# scripts/screenshots.sh needs.
 set -euo pipefail
 
 # The compiler, the build tools and the libraries the program links; the
@@ -23,11 +24,15 @@ test_packages=(
   xvfb xdotool libxtst-dev
 )
 
+# ImageMagick's import for the README's pictures (scripts/screenshots.sh).
+screenshot_packages=(imagemagick)
+
 case "${1:-}" in
   "") packages=("${run_packages[@]}") ;;
   --test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  --screenshots) packages=("${run_packages[@]}" "${test_packages[@]}" "${screenshot_packages[@]}") ;;
   *)
-    echo "usage: $0 [--test]" >&2
+    echo "usage: $0 [--test | --screenshots]" >&2
     exit 2
     ;;
 esac
