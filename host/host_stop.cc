@@ -4,6 +4,7 @@
 
 #include "host/stop_guard.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 
 namespace host {
 namespace {
@@ -11,6 +12,14 @@ namespace {
 std::atomic<bool> stopped_the_program = false;
 
 }  // namespace
+
+void AddStopToRestoreActions(std::mutex& mutex, unsigned& generation, void (*stop)()) {
+  const unsigned mine = ++generation;
+  pc::AddRestoreAction([&mutex, &generation, mine, stop] {
+    std::lock_guard lock(mutex);
+    if (generation == mine) stop();
+  });
+}
 
 void StopProgramFromHost() {
   stopped_the_program = true;

@@ -8,7 +8,14 @@
 // display connection was lost.
 #pragma once
 
+#include <mutex>
+
 namespace host {
+
+// Makes stop() one of the program's restore actions for this start of a
+// host: the action takes `mutex` and stops only while `generation` is still
+// the one this call gives it (a later start makes the old action do nothing).
+void AddStopToRestoreActions(std::mutex& mutex, unsigned& generation, void (*stop)());
 
 // Stops the program; any thread. Remembered until the next ForgetHostStop.
 void StopProgramFromHost();

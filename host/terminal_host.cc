@@ -21,7 +21,6 @@
 #include "host/terminal_loop.h"
 #include "host/terminal_stderr.h"
 #include "platform/machine_lock.h"
-#include "platform/program.h"
 
 namespace host {
 namespace {
@@ -206,11 +205,7 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
   ForgetHostStop();
   s.thread = std::thread(RunTerminalLoop, config);
   s.running = true;
-  const unsigned generation = ++s.generation;
-  pc::AddRestoreAction([generation] {
-    std::lock_guard restore_lock(session_mutex);
-    if (session.generation == generation) StopSession(session);
-  });
+  AddStopToRestoreActions(session_mutex, s.generation, [] { StopSession(session); });
   return std::nullopt;
 }
 

@@ -10,7 +10,6 @@
 #include "host/host_stop.h"
 #include "host/stop_guard.h"
 #include "platform/machine_lock.h"
-#include "platform/program.h"
 
 namespace host {
 namespace {
@@ -79,11 +78,7 @@ std::optional<std::string> StartWindow(const WindowOptions& options) {
     return "cannot open a window: " + why;
   }
   s.running = true;
-  const unsigned generation = ++s.generation;
-  pc::AddRestoreAction([generation] {
-    std::lock_guard restore_lock(session_mutex);
-    if (session.generation == generation) StopSession(session);
-  });
+  AddStopToRestoreActions(session_mutex, s.generation, [] { StopSession(session); });
   return std::nullopt;
 }
 

@@ -198,10 +198,9 @@ TEST(WindowStartTest, WithoutTheConsoleFontItNamesThePackageAndExits1) {
 }
 
 TEST(WindowStartTest, WithoutADisplayItSaysSoAndExits1) {
-  const e2e::RunResult result =
-      e2e::RunCommand({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                       "LSAN_OPTIONS=" + e2e::SdlLeakOptions(), QM_EDITOR_PATH, "--window",
-                       "--no-audio"});
+  const e2e::RunResult result = e2e::RunCommand(
+      {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+       "LSAN_OPTIONS=" + e2e::SdlLeakOptions(), QM_EDITOR_PATH, "--window", "--no-audio"});
   EXPECT_EQ(result.status, (ExitStatus{1, 0}));
   EXPECT_NE(result.err.find("quavermill: cannot open a window: "), std::string::npos) << result.err;
 }

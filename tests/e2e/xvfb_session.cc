@@ -26,14 +26,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kPollInterval = 10ms;
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings)
-    pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 std::vector<std::string> Environment(const std::map<std::string, std::string>& extra) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -98,7 +90,8 @@ std::string SdlLeakOptions() {
   const char* source = std::getenv("QM_SOURCE_DIR");
   const char* lsan = std::getenv("LSAN_OPTIONS");
   std::string options = lsan != nullptr && *lsan != '\0' ? std::string(lsan) + ":" : "";
-  if (source != nullptr) options += std::string("suppressions=") + source + "/tests/e2e/window_leaks.supp";
+  if (source != nullptr)
+    options += std::string("suppressions=") + source + "/tests/e2e/window_leaks.supp";
   return options;
 }
 
