@@ -162,6 +162,32 @@ TEST_F(WindowTest, AtScaleOneItIs720By400AndTheMainScreenIsVgasPixelForPixel) {
   EXPECT_TRUE(RescueFiles().empty());
 }
 
+TEST_F(WindowTest, ALargerWindowTakesTheLargestWholeScaleWithBlackBorders) {
+  StartEditor();
+  ExpectRows({1});
+  x_.Resize(window_, 1600, 1000);  // scale 2 fits: 1440 x 800, 80 and 100 pixels to spare
+  const pc::ScreenSnapshot screen = editor_.Host().Screen();
+  auto scaled = [&](const Picture& p) {
+    if (p.width != 1600 || p.height != 1000) return false;
+    for (const int y : {0, 99, 900, 999}) {  // the borders above and below
+      for (int x = 0; x < 1600; x += 7)
+        if (p.At(x, y) != 0) return false;
+    }
+    for (int y = 0; y < 1000; y += 5) {  // beside
+      if (p.At(79, y) != 0 || p.At(1520, y) != 0) return false;
+    }
+    for (const int y : {100, 101, 115, 116, 131, 898, 899}) {  // rows 1 and 25, each pixel twice
+      for (int x = 80; x < 1520; ++x)
+        if (p.At(x, y) != qm_test::ReferencePixel(screen, (x - 80) / 2, (y - 100) / 2))
+          return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(x_.WaitForPicture(window_, scaled));
+  x_.Keys({"alt+x"});
+  EXPECT_EQ(x_.WaitForExit(), (ExitStatus{0, 0})) << x_.Output();
+}
+
 TEST_F(WindowTest, F2OpensThePatternEditorAndTypedNotesShow) {
   StartEditor();
   ExpectRows({1});

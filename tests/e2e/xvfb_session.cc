@@ -263,6 +263,13 @@ void XvfbSession::Type(std::string_view text) {
   RunXdotool({"type", std::string(text)});
 }
 
+void XvfbSession::Resize(unsigned long window, int width, int height) {
+  // At the top left, so that all of it is on the screen to be read back.
+  XMoveResizeWindow(display_, window, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
 void XvfbSession::Close(unsigned long window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

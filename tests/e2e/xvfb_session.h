@@ -52,7 +52,7 @@ std::string SdlLeakOptions();
 class XvfbSession {
  public:
   // A server with one screen of that size and 24-bit colour.
-  explicit XvfbSession(int width = 1280, int height = 1024);
+  explicit XvfbSession(int width = 1920, int height = 1080);
   ~XvfbSession();  // ends the program, then the server
   XvfbSession(const XvfbSession&) = delete;
   XvfbSession& operator=(const XvfbSession&) = delete;
@@ -86,6 +86,9 @@ class XvfbSession {
   // Typed text.
   void Type(std::string_view text);
 
+  // Moves the window to the top left and resizes it, as a person dragging
+  // it and its corner does.
+  void Resize(unsigned long window, int width, int height);
   // WM_DELETE_WINDOW, as a window manager sends it for the close button.
   void Close(unsigned long window);
   // Ends the server, as when the desktop session ends.
