@@ -152,7 +152,7 @@ void CommitWholeSongStep() {
 }
 
 void ReplaceSongVoice(int slot, const VoiceRecord& voice) {
-  SongVoices[static_cast<std::size_t>(slot)] = voice;
+  SongVoices.at(static_cast<std::size_t>(slot)) = voice;  // another slot throws
   CommitSongStep();
 }
 

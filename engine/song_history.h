@@ -53,9 +53,10 @@ void RecordWholeSongStep(Replace&& replace) {
 }
 
 // The seam for "a song voice replaced": stores `voice` into SongVoices[slot]
-// (0..31) and records that as one step. Every screen that puts a voice into
-// the song calls this (the instrument selector's bank voice; a voice edited
-// or imported into a song voice).
+// (0..31; another slot throws std::out_of_range) and records that as one
+// step. Every screen that puts a voice into the song calls this (the
+// instrument selector's bank voice; a voice edited or imported into a song
+// voice).
 void ReplaceSongVoice(int slot, const VoiceRecord& voice);
 
 // Where a step changed the song, for the screen to show it.

@@ -95,6 +95,24 @@ void LeavePatternEditor() {
   HideCursor();
 }
 
+// A key read (upper-cased) as the editor acts on it: its own keys, the hot
+// keys and the block commands, then the entry of the cursor's column.
+void ActOnKey(std::uint8_t key) {
+  if (key != 0) {
+    ApplyEditorKey(key);
+  } else {
+    const std::uint8_t scan = ReadCommandKey();
+    if (scan == pc::scan::kF1) ShowPatternHelp();
+    ApplyEditorScan(scan);
+    ApplyBlockKey(scan);
+  }
+  if (EditColumn == kNoteColumn) {
+    EnterNote(static_cast<char>(key));
+  } else {
+    EnterCommand(static_cast<char>(key));
+  }
+}
+
 }  // namespace
 
 void DrawPatternEditorFrame() {
@@ -161,25 +179,12 @@ void RunPatternEditor() {
   for (;;) {
     DrawPatternGrid();
     auto key = static_cast<std::uint8_t>(UpCase(static_cast<char>(ReadKey())));
+    // The Part's keys leave the two codes of the history keys to no one.
     if (IsHistoryKey(key)) {
-      // The Part's keys leave these two codes to no one.
       ApplyEditorHistoryKey(key);
     } else {
-      if (key != 0) {
-        ApplyEditorKey(key);
-      } else {
-        const std::uint8_t scan = ReadCommandKey();
-        if (scan == pc::scan::kF1) ShowPatternHelp();
-        ApplyEditorScan(scan);
-        ApplyBlockKey(scan);
-      }
-      if (EditColumn == kNoteColumn) {
-        EnterNote(static_cast<char>(key));
-      } else {
-        EnterCommand(static_cast<char>(key));
-      }
-      // Whatever the key changed in the song is one step.
-      CommitSongStep();
+      ActOnKey(key);
+      CommitSongStep();  // whatever the key changed in the song is one step
     }
     if (NextScreen == kPatternEditorScreen) NextScreen = kNoScreen;
     if (key == kKeyEsc || NextScreen != kNoScreen) break;
