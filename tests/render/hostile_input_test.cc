@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -248,7 +249,14 @@ TEST_F(Hostile, ASignalRemovesTheTemporaryAndKeepsTheOutput) {
     EXPECT_TRUE(started) << "a temporary beside the output";
     kill(pid, sig);
     const Outcome o = render_test::WaitQuavermill(pid, out_dir_.path());
-    EXPECT_EQ(o.signal, sig) << "ends by the signal, as without the handler";
+    const std::span<const int> faults = pc::FaultSignals();
+    if (std::find(faults.begin(), faults.end(), sig) == faults.end()) {
+      EXPECT_EQ(o.signal, sig) << "ends by the signal, as without the handler";
+    } else {
+      // A fault goes on to the handler it had: its default action, or a
+      // sanitizer's report, which exits with a code of its own.
+      EXPECT_TRUE(o.signal == sig || o.code > 0) << o.code << " " << o.signal;
+    }
     EXPECT_EQ(Others({"long.vgm", "out.wav"}), std::vector<std::string>{});
     std::ifstream in(At("out.wav"));
     std::string kept;
