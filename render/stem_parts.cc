@@ -19,8 +19,11 @@ std::int16_t ToSample(std::int32_t v) {
 void AppendStemParts(std::span<const std::int16_t> mix, std::span<const chip::ChannelTaps> taps,
                      StemBlocks& stems) {
   const std::size_t first = stems[0].size();
-  for (std::vector<std::int16_t>& stem : stems)
-    stem.resize(first + mix.size());
+  std::array<std::int16_t*, kChannelCount> out{};
+  for (std::size_t c = 0; c < stems.size(); ++c) {
+    stems[c].resize(first + mix.size());
+    out[c] = stems[c].data() + first;
+  }
   for (std::size_t i = 0; i < mix.size(); ++i) {
     const chip::ChannelTaps& parts = taps[i];
     std::int32_t sum = 0;
@@ -32,21 +35,26 @@ void AppendStemParts(std::span<const std::int16_t> mix, std::span<const chip::Ch
     // What the DAC's code dropped of the clamped sum (0 below 512, where
     // the sum is exact).
     const std::int32_t rounding = mix[i] - chip::Clamp16(sum);
+    if (rounding == 0) {
+      for (std::size_t c = 0; c < parts.size(); ++c)
+        out[c][i] = ToSample(parts[c]);
+      continue;
+    }
     // Channel c takes the rounding's share of the weights up to and
     // including its own, less what those before it took: the shares add up
-    // to the whole rounding, and a part without weight takes none.
+    // to the whole rounding, and a part without weight takes none. (At most
+    // 63 x 9 x 2^15 fits in 32 bits.)
     std::int32_t weight_so_far = 0;
     std::int32_t taken = 0;
     for (std::size_t c = 0; c < parts.size(); ++c) {
       std::int32_t share = 0;
-      if (rounding != 0 && std::abs(parts[c]) > kFloor) {
+      if (std::abs(parts[c]) > kFloor) {
         weight_so_far += std::abs(parts[c]);
-        const std::int32_t upto =
-            static_cast<std::int32_t>(std::int64_t{rounding} * weight_so_far / weight);
+        const std::int32_t upto = rounding * weight_so_far / weight;
         share = upto - taken;
         taken = upto;
       }
-      stems[c][first + i] = ToSample(parts[c] + share);
+      out[c][i] = ToSample(parts[c] + share);
     }
   }
 }
