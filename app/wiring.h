@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/options.h"
-#include "shell/voice_bank.h"
+#include "formats/voice_bank.h"
 
 namespace app {
 

@@ -12,9 +12,9 @@
 #include "data/build_files.h"
 #include "data/song_source.h"
 #include "engine/song.h"
-#include "files/qvm_reader.h"
-#include "files/qvm_writer.h"
-#include "shell/voice_bank.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
+#include "formats/voice_bank.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/cell_names.h"
-#include "tui/text_helpers.h"
+#include "platform/trim_right.h"
 
 namespace demo {
 namespace {

@@ -40,7 +40,7 @@
 #include <string_view>
 
 #include "engine/song.h"
-#include "files/song_image.h"
+#include "formats/song_image.h"
 
 namespace demo {
 

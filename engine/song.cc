@@ -1,5 +1,6 @@
 #include "engine/song.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/player.h"
@@ -50,4 +51,20 @@ void NewSong() {
   ChannelVoices.fill(Silence);
   SongName = "Quavermill";
   SongComposer = "Kestrelix";
+}
+
+namespace {
+
+bool PatternHasNote(int pattern) {
+  const auto first = NotePlane->begin() + static_cast<std::ptrdiff_t>(pattern) * kPatternBytes;
+  return std::any_of(first, first + kPatternBytes, [](std::uint8_t n) { return n != 0; });
+}
+
+}  // namespace
+
+std::uint8_t SongLengthFromNotes() {
+  int length = kPatternCount;
+  while (length > 0 && !PatternHasNote(length - 1))
+    --length;
+  return static_cast<std::uint8_t>(length);
 }

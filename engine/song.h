@@ -109,3 +109,7 @@ extern pc::PString<40> SongComposer;
 // and composer. Leaves the player's position, ChannelOn, VuLevel, the bank and
 // the editor alone.
 void NewSong();
+
+// The number of patterns up to the last one that holds a note: 64, less every
+// trailing pattern whose 576 note bytes are all 0. Commands do not count.
+std::uint8_t SongLengthFromNotes();

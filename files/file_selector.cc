@@ -4,13 +4,13 @@
 #include <memory>
 #include <utility>
 
-#include "files/navigate_list.h"
 #include "platform/cp437.h"
 #include "platform/dos_dir.h"
 #include "platform/dos_files.h"
 #include "platform/screen.h"
 #include "shell/startup.h"
 #include "tui/console.h"
+#include "tui/navigate_list.h"
 #include "tui/screen_tools.h"
 
 namespace {

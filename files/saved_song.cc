@@ -1,8 +1,8 @@
 #include "files/saved_song.h"
 
-#include "files/qvm_writer.h"
-#include "files/song_image.h"
-#include "patterns/cell_edit.h"
+#include "engine/song.h"
+#include "formats/qvm_writer.h"
+#include "formats/song_image.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/player.h"
-#include "files/mus_import.h"
-#include "files/qvm_reader.h"
-#include "files/qvm_writer.h"
+#include "engine/song_history.h"
 #include "files/saved_song.h"
-#include "files/song_image.h"
+#include "formats/mus_import.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
+#include "formats/song_image.h"
 #include "platform/byte_cursor.h"
 #include "tui/error_box.h"
 
@@ -24,12 +25,13 @@ void ShowFileError(std::string_view what, const SongFile& file, const std::strin
 }
 
 // A read song goes in between two ticks, with the player stopped and started
-// again around it as the commands have always done.
+// again around it as the commands have always done; what it changed is one
+// step of the song's history.
 template <typename Commit>
 void CommitRestarting(Commit commit) {
   const bool playing = Playing == 1;
   if (playing) StopPlayback();
-  commit();
+  RecordWholeSongStep(commit);
   if (playing) StartPlayback(0, 0);
 }
 

@@ -1,7 +1,5 @@
 #include "patterns/cell_edit.h"
 
-#include <algorithm>
-
 #include "engine/editor_state.h"
 #include "engine/song.h"
 #include "patterns/edit_cursor.h"
@@ -20,11 +18,6 @@ void CopyCell(int pattern, int channel, int from_line, int to_line) {
 void EmptyCell(int pattern, int line, int channel) {
   NoteAt(pattern, line, channel) = kNoteEmpty;
   CommandAt(pattern, line, channel) = 0;
-}
-
-bool PatternHasNote(int pattern) {
-  const auto first = NotePlane->begin() + static_cast<std::ptrdiff_t>(pattern) * kPatternBytes;
-  return std::any_of(first, first + kPatternBytes, [](std::uint8_t n) { return n != 0; });
 }
 
 }  // namespace
@@ -46,11 +39,4 @@ void DeleteCell(int pattern, int line, int channel) {
   for (int i = line; i < kLastLine; ++i)
     CopyCell(pattern, channel, i + 1, i);
   EmptyCell(pattern, kLastLine, channel);
-}
-
-std::uint8_t SongLengthFromNotes() {
-  int length = kPatternCount;
-  while (length > 0 && !PatternHasNote(length - 1))
-    --length;
-  return static_cast<std::uint8_t>(length);
 }

@@ -1,6 +1,5 @@
 // The edits of the pattern editor on the pattern planes: a note typed into
-// the cell under the cursor, a cell inserted or deleted in one channel, and
-// the song's length as the notes give it.
+// the cell under the cursor, a cell inserted or deleted in one channel.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +14,3 @@ void EnterNote(char key);
 // lines line+1..63 up by one and empties line 63. The other channels stay.
 void InsertCell(int pattern, int line, int channel);
 void DeleteCell(int pattern, int line, int channel);
-
-// The number of patterns up to the last one that holds a note: 64, less every
-// trailing pattern whose 576 note bytes are all 0. Commands do not count.
-std::uint8_t SongLengthFromNotes();

@@ -9,6 +9,7 @@
 #include "engine/opl.h"
 #include "engine/player.h"
 #include "engine/song.h"
+#include "engine/song_history.h"
 #include "engine/timer_tick.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
@@ -16,13 +17,13 @@
 #include "platform/port_bus.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "shell/bank_error_box.h"
 #include "shell/dispatch.h"
 #include "shell/glyphs.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
 #include "shell/screen_entries.h"
 #include "shell/start_values.h"
-#include "shell/voice_bank.h"
 #include "tui/console.h"
 #include "tui/screen_tools.h"
 #include "tui/window_stack.h"
@@ -85,6 +86,8 @@ void ClearWholeScreen() {
 // does from every other screen.
 StartOutcome PlayCommandLineSong() {
   Run(Screens().LoadCommandLineSong);
+  // Undo ends at the song the program started with.
+  StartSongHistory();
   if (SongLength == 0) return StartOutcome::kRunMenu;
   StartPlayback(0, 0);
   NextScreen = kTraceScreen;

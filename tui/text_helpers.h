@@ -3,11 +3,8 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-// s without its trailing blanks (code 32) and backspaces (code 8); inner
-// ones stay.
-std::string TrimRight(std::string_view s);
+#include "platform/trim_right.h"
 
 // The byte as two upper-case hexadecimal digits, high nibble first.
 std::string HexByte(std::uint8_t b);

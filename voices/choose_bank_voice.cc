@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/song.h"
-#include "files/navigate_list.h"
 #include "shell/start_values.h"
 #include "tui/console.h"
+#include "tui/navigate_list.h"
 #include "tui/screen_tools.h"
 #include "tui/window_stack.h"
 

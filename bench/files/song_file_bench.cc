@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/song.h"
-#include "files/qvm_reader.h"
-#include "files/qvm_writer.h"
 #include "files/song_commands.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
 #include "platform/machine.h"
 #include "shell/startup.h"
 #include "tests/support/busy_song.h"

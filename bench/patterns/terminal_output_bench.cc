@@ -30,6 +30,7 @@
 #include "app/wiring.h"
 #include "bench/support/pty_terminal.h"
 #include "engine/song.h"
+#include "formats/voice_bank.h"
 #include "host/terminal_host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -38,7 +39,6 @@
 #include "platform/program.h"
 #include "shell/screen_entries.h"
 #include "shell/startup.h"
-#include "shell/voice_bank.h"
 #include "tests/support/busy_song.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/song.h"
-#include "shell/voice_bank.h"
+#include "formats/voice_bank.h"
 #include "tests/data/shipped_table.h"
 #include "tests/data/voice_sound.h"
 

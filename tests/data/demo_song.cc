@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/song.h"
-#include "files/qvm_reader.h"
-#include "shell/voice_bank.h"
+#include "formats/qvm_reader.h"
+#include "formats/voice_bank.h"
 #include "tests/support/temp_dir.h"
 
 namespace demo_test {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "files/song_image.h"
+#include "formats/song_image.h"
 
 namespace demo_test {
 

@@ -13,9 +13,9 @@
 #include "data/song_source.h"
 #include "engine/cell_names.h"
 #include "engine/song.h"
-#include "files/qvm_format.h"
-#include "files/qvm_reader.h"
-#include "files/qvm_writer.h"
+#include "formats/qvm_format.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
 #include "tests/data/demo_song.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "files/qvm_reader.h"
-#include "files/qvm_writer.h"
-#include "files/song_image.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
+#include "formats/song_image.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_dir.h"
 

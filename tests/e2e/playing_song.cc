@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "engine/cell_names.h"
-#include "files/qvm_writer.h"
+#include "formats/qvm_writer.h"
 
 namespace e2e {
 

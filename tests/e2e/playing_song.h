@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "files/song_image.h"
+#include "formats/song_image.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace e2e {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/qvm_reader.h"
+#include "formats/qvm_reader.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_dir.h"
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "files/qvm_writer.h"
-#include "files/song_image.h"
+#include "formats/qvm_writer.h"
+#include "formats/song_image.h"
 #include "tests/e2e/playing_song.h"
 #include "tests/e2e/tmux_session.h"
-#include "tests/files/qvm_bytes.h"
+#include "tests/formats/qvm_bytes.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/temp_dir.h"
 

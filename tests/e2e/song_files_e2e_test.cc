@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "files/qvm_writer.h"
-#include "files/song_image.h"
+#include "formats/qvm_writer.h"
+#include "formats/song_image.h"
 #include "platform/cp437.h"
 #include "tests/e2e/playing_song.h"
 #include "tests/e2e/tmux_session.h"

@@ -12,8 +12,8 @@
 
 #include "engine/cell_names.h"
 #include "engine/song.h"
-#include "files/qvm_writer.h"
-#include "files/song_image.h"
+#include "formats/qvm_writer.h"
+#include "formats/song_image.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_dir.h"
 

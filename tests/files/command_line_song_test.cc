@@ -11,11 +11,11 @@
 #include <sys/stat.h>
 #include "engine/player.h"
 
-#include "files/qvm_writer.h"
+#include "formats/qvm_writer.h"
 #include "platform/cp437.h"
 #include "shell/startup.h"
-#include "tests/files/qvm_bytes.h"
 #include "tests/files/song_files_fixture.h"
+#include "tests/formats/qvm_bytes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/cell_names.h"
 #include "engine/engine_init.h"
 #include "engine/song.h"
-#include "files/qvm_reader.h"
+#include "formats/qvm_reader.h"
 
 namespace {
 

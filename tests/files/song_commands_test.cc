@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/player.h"
-#include "files/qvm_writer.h"
+#include "formats/qvm_writer.h"
 #include "shell/startup.h"
-#include "tests/files/qvm_bytes.h"
 #include "tests/files/song_files_fixture.h"
+#include "tests/formats/qvm_bytes.h"
 #include "tests/support/busy_song.h"
 #include "tests/support/file_faults.h"
 

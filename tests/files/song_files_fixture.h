@@ -9,7 +9,7 @@
 
 #include "files/command_line_song.h"
 #include "files/song_dialogs.h"
-#include "files/song_image.h"
+#include "formats/song_image.h"
 #include "platform/program.h"
 #include "tests/support/shell_fixture.h"
 

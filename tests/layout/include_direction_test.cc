@@ -29,15 +29,17 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
       {"engine", {"platform"}},
       // The live-display flags that the tick reads and the window stack saves.
       {"tui", {"platform", "engine/editor_state.h"}},
-      {"shell", {"tui", "engine", "platform"}},
+      {"formats", {"engine", "platform"}},
+      // ST.BNK, which start-up reads.
+      {"shell", {"formats", "tui", "engine", "platform"}},
       {"patterns", {"shell", "tui", "engine", "platform"}},
-      {"files", {"patterns", "shell", "tui", "engine", "platform"}},
-      {"voices", {"files", "patterns", "shell", "tui", "engine", "platform"}},
-      {"render", {"files", "engine", "chip", "platform"}},
-      {"data", {"files", "patterns", "shell", "tui", "engine", "platform", "chip"}},
+      {"files", {"formats", "patterns", "shell", "tui", "engine", "platform"}},
+      {"voices", {"formats", "files", "patterns", "shell", "tui", "engine", "platform"}},
+      {"render", {"formats", "engine", "chip", "platform"}},
+      {"data", {"formats", "engine", "platform", "chip"}},
       {"app",
-       {"host", "render", "voices", "files", "patterns", "shell", "tui", "engine", "platform",
-        "chip"}},
+       {"host", "render", "voices", "files", "formats", "patterns", "shell", "tui", "engine",
+        "platform", "chip"}},
   };
   return table;
 }

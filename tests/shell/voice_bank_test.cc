@@ -1,4 +1,4 @@
-#include "shell/voice_bank.h"
+#include "formats/voice_bank.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <mutex>
 
+#include "formats/voice_bank.h"
 #include "platform/keyboard.h"
 #include "shell/command_key.h"
 #include "shell/dispatch.h"
 #include "shell/startup.h"
-#include "shell/voice_bank.h"
 #include "tui/console.h"
 
 namespace qm_test {

@@ -1,0 +1,236 @@
+#include "host/stop_guard.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <iterator>
+
+#include "host/terminal_stderr.h"
+
+namespace host::guard {
+namespace {
+
+// How long a stopped program has to reach its next key read.
+constexpr unsigned kGraceSeconds = 2;
+
+// A stack for the fatal handlers of the thread that starts the host (the
+// program's), so that a stack overflow still restores the terminal.
+alignas(16) char alternate_stack[64 * 1024];
+
+// Signals that ask the program to end: the terminal closing (SIGHUP), a
+// logout or a kill (SIGTERM), an interrupt from outside (SIGINT).
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every other signal whose default action ends the process and which no
+// fault of the program raises: the program uses none of them, so they come
+// from outside (a kill, a CPU time limit) and stop it the same way, when
+// nothing else has taken them (a profiler's SIGPROF stays its own). The
+// real-time signals SIGRTMIN..SIGRTMAX join them at Install.
+constexpr int kOtherEndingSignals[] = {
+    SIGUSR1,   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Signals that stand for a failed write: ignored, so that the write fails
+// with EPIPE or EFBIG (a file past `ulimit -f`) where it happens, and its
+// caller reports it (a failed save keeps the song).
+constexpr int kWriteFailureSignals[] = {SIGPIPE, SIGXFSZ};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+// Signals raised by the faulting instruction itself, which runs again (and
+// faults again, into the previous handler) when the handler returns.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+struct State {
+  Terminal terminal;
+  char reset[512] = {};
+  std::atomic<std::size_t> reset_length = 0;
+  std::atomic<bool> installed = false;
+  std::atomic<bool> restored = false;
+  volatile sig_atomic_t stop_signal = 0;
+  struct sigaction previous[NSIG] = {};
+  bool replaced[NSIG] = {};
+  std::terminate_handler previous_terminate = nullptr;
+};
+State g;
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void Wake(char what) {
+  if (g.terminal.wake_fd < 0) return;
+  const int saved_errno = errno;
+  WriteAll(g.terminal.wake_fd, &what, 1);
+  errno = saved_errno;
+}
+
+// Restores the terminal and lets the signal end the process by its default
+// action (when called in that signal's own handler, on the handler's return).
+void DieOf(int sig) {
+  RestoreNow();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  raise(sig);
+}
+
+// The first stop signal stops the program; more of them change nothing, since
+// a hang-up comes twice (from the kernel and from the shell that ran the
+// program) and a logout sends SIGTERM and SIGHUP together: the normal stop,
+// which may be writing the rescue file, must not be cut short. The grace
+// alarm bounds it.
+void OnStopSignal(int sig) {
+  if (g.stop_signal != 0) return;
+  g.stop_signal = sig;
+  Wake(kWakeStop);
+  alarm(kGraceSeconds);
+}
+
+void OnAlarm(int) {
+  DieOf(g.stop_signal != 0 ? g.stop_signal : SIGALRM);
+}
+
+void OnResize(int) {
+  Wake(kWakeResize);
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  RestoreNow();
+  sigaction(sig, &g.previous[sig], nullptr);
+  g.replaced[sig] = false;
+  const bool fault =
+      std::find(std::begin(kFaultSignals), std::end(kFaultSignals), sig) != std::end(kFaultSignals);
+  // A fault recurs when the instruction runs again; anything sent (abort,
+  // kill) is sent again, to be delivered when this handler returns.
+  if (!(fault && info != nullptr && info->si_code > 0)) raise(sig);
+}
+
+[[noreturn]] void OnTerminate() {
+  RestoreNow();
+  if (g.previous_terminate != nullptr) g.previous_terminate();
+  std::abort();
+}
+
+void Replace(int sig, struct sigaction& action, bool keep_ignored) {
+  struct sigaction old {};
+  sigaction(sig, nullptr, &old);
+  if (keep_ignored && old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(sig, &action, &g.previous[sig]) == 0) g.replaced[sig] = true;
+}
+
+void Handle(int sig, void (*handler)(int), bool keep_ignored) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  Replace(sig, action, keep_ignored);
+}
+
+// Takes over a signal only when its disposition is the default one.
+void HandleIfDefault(int sig, void (*handler)(int)) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) != 0) return;
+  if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return;
+  Handle(sig, handler, false);
+}
+
+// Gives the calling thread an alternate signal stack unless it has one (a
+// sanitizer's, or one from an earlier start).
+void EnsureAlternateStack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  stack_t stack{};
+  stack.ss_sp = alternate_stack;
+  stack.ss_size = sizeof alternate_stack;
+  sigaltstack(&stack, nullptr);
+}
+
+}  // namespace
+
+void Install(const Terminal& terminal) {
+  EnsureAlternateStack();
+  g.terminal = terminal;
+  g.stop_signal = 0;
+  g.reset_length = 0;
+  g.restored = false;
+  for (const int sig : kStopSignals)
+    Handle(sig, OnStopSignal, true);
+  for (const int sig : kOtherEndingSignals)
+    HandleIfDefault(sig, OnStopSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    HandleIfDefault(sig, OnStopSignal);
+  for (const int sig : kWriteFailureSignals)
+    Handle(sig, SIG_IGN, false);
+  for (const int sig : kFatalSignals) {
+    struct sigaction action {};
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    Replace(sig, action, false);
+  }
+  Handle(SIGWINCH, OnResize, false);
+  Handle(SIGALRM, OnAlarm, false);
+  Handle(SIGTSTP, SIG_IGN, true);
+  g.previous_terminate = std::set_terminate(OnTerminate);
+  g.installed = true;
+}
+
+void SetResetString(std::string_view reset) {
+  const std::size_t n = std::min(reset.size(), sizeof g.reset);
+  std::memcpy(g.reset, reset.data(), n);
+  g.reset_length.store(n);
+}
+
+void Uninstall() {
+  if (!g.installed.exchange(false)) return;
+  alarm(0);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!g.replaced[sig]) continue;
+    sigaction(sig, &g.previous[sig], nullptr);
+    g.replaced[sig] = false;
+  }
+  std::set_terminate(g.previous_terminate);
+}
+
+void RestoreNow() {
+  if (!g.installed.load() || g.restored.exchange(true)) return;
+  if (g.terminal.output_fd >= 0) WriteAll(g.terminal.output_fd, g.reset, g.reset_length.load());
+  if (g.terminal.input_fd >= 0) tcsetattr(g.terminal.input_fd, TCSANOW, &g.terminal.saved);
+  if (g.terminal.capture != nullptr) g.terminal.capture->Stop();
+}
+
+int StopSignal() {
+  return g.stop_signal;
+}
+
+void RaiseStopSignal() {
+  const int sig = g.stop_signal;
+  if (sig == 0) return;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+}  // namespace host::guard
