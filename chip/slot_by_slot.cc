@@ -6,11 +6,6 @@
 namespace chip {
 namespace {
 
-constexpr int kHiHat = 13;
-constexpr int kSnare = 16;
-constexpr int kCymbal = 17;
-constexpr int kBassDrumModulator = 12;
-
 bool Has(std::uint32_t mask, int slot) {
   return (mask >> slot & 1u) != 0;
 }
