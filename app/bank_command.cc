@@ -13,7 +13,7 @@
 #include "formats/ibk_file.h"
 #include "formats/sbi_file.h"
 #include "formats/voice_bank.h"
-#include "formats/voice_file_bytes.h"
+#include "formats/voice_file.h"
 #include "platform/byte_cursor.h"
 #include "platform/cp437.h"
 #include "platform/dos_names.h"
@@ -145,27 +145,22 @@ std::vector<VoiceRecord> SourceVoices(const std::string& source, int first) {
     Fail("instrument " + std::to_string(*instrument) + " is outside 1..128");
   }
   const std::vector<std::uint8_t> bytes = render::InputFile(path).ReadPrefix(kIbkFileBytes);
+  std::vector<VoiceRecord> voices;
   try {
-    switch (VoiceFileKindOf(bytes)) {
-      case VoiceFileKind::kSbi:
-        if (instrument) Fail(path + ": an SBI file holds one voice; name it without :K");
-        return {ReadSbi(bytes)};
-      case VoiceFileKind::kIbk: {
-        const IbkVoices voices = ReadIbk(bytes);
-        if (instrument) return {voices[static_cast<std::size_t>(*instrument - 1)]};
-        if (first + kIbkInstrumentCount - 1 > kBankVoiceCount) {
-          Fail(path + ": its 128 voices from voice " + std::to_string(first) +
-               " run past voice 200 (the last start is 73)");
-        }
-        return {voices.begin(), voices.end()};
-      }
-      case VoiceFileKind::kOther:
-        break;
-    }
+    voices = ReadVoiceFile(bytes);
   } catch (const pc::FormatError& e) {
     Fail(path + ": " + e.what());
   }
-  Fail(path + ": neither an SBI file nor an IBK file (no SBI 1Ah or IBK 1Ah at its start)");
+  if (voices.size() == 1) {
+    if (instrument) Fail(path + ": an SBI file holds one voice; name it without :K");
+    return voices;
+  }
+  if (instrument) return {voices[static_cast<std::size_t>(*instrument - 1)]};
+  if (first + kIbkInstrumentCount - 1 > kBankVoiceCount) {
+    Fail(path + ": its 128 voices from voice " + std::to_string(first) +
+         " run past voice 200 (the last start is 73)");
+  }
+  return voices;
 }
 
 bool HasWaveSelect(const VoiceRecord& voice) {

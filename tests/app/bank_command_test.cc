@@ -222,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WrongMagic",
                 {"import", "@ST.BNK", "1", "@song.qvm"},
                 1,
-                "@song.qvm: neither an SBI file nor an IBK file (no SBI 1Ah or IBK 1Ah at its "
-                "start)"},
+                "@song.qvm: not a voice file: it starts with neither SBI 1Ah nor IBK 1Ah"},
         BadCase{"ShortSbi",
                 {"import", "@ST.BNK", "1", "@short.sbi"},
                 1,
@@ -347,6 +346,22 @@ TEST_F(BankCommand, AnSbiWithoutWaveSelectsGoesThroughTheBankByteForByte) {
   ASSERT_EQ(Run({"import", "@ST.BNK", "150", "@piano.sbi"}).status.code, 0);
   ASSERT_EQ(Run({"export", "@ST.BNK", "150", "-o", "@again.sbi"}).status.code, 0);
   EXPECT_EQ(qm_test::ReadFile(Path("again.sbi")), qm_test::ReadFile(Path("piano.sbi")));
+}
+
+TEST_F(BankCommand, SaysWhichVoicesLostTheirWaveSelectsInRuns) {
+  // Only instruments 2 and 5..7 have wave selects.
+  Bytes ibk = qm_test::IbkFile(qm_test::IbkName);
+  for (int k = 1; k <= 128; ++k) {
+    if (k == 2 || (k >= 5 && k <= 7)) continue;
+    const std::size_t record = 4 + static_cast<std::size_t>(k - 1) * 16;
+    ibk[record + 8] = ibk[record + 9] = 0;
+  }
+  qm_test::WriteFile(Path("some.ibk"), ibk);
+  const e2e::RunResult r = Run({"import", "@ST.BNK", "10", "@some.ibk"});
+  EXPECT_EQ(r.status, (e2e::ExitStatus{0, 0}));
+  EXPECT_EQ(r.err,
+            "quavermill bank: a bank holds no wave selects: dropped those of voices 11, "
+            "14..16\n");
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -13,6 +13,7 @@
 #include "formats/ibk_file.h"
 #include "formats/sbi_file.h"
 #include "formats/voice_bank.h"
+#include "formats/voice_file.h"
 #include "formats/voice_file_bytes.h"
 #include "platform/byte_cursor.h"
 #include "tests/support/voice_file_bytes.h"
@@ -216,6 +217,25 @@ TEST(VoiceFileKind, IsToldByTheMagic) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(VoiceFileKindOf(c.bytes), c.kind) << c.bytes.size();
+}
+
+TEST(VoiceFile, IsReadByItsKindAndAnythingElseRefused) {
+  const VoiceFileBytes sbi = SbiFile("One", CountingBytes(9));
+  EXPECT_EQ(ReadVoiceFile(sbi), std::vector<VoiceRecord>{ReadSbi(sbi)});
+  const VoiceFileBytes ibk = IbkFile(IbkName);
+  const IbkVoices all = ReadIbk(ibk);
+  EXPECT_EQ(ReadVoiceFile(ibk), std::vector<VoiceRecord>(all.begin(), all.end()));
+  for (const VoiceFileBytes& other :
+       {VoiceFileBytes{}, VoiceFileBytes{'Q', 'V', 'M', '1', '.', '1'}, WithMagic(sbi, "IBK ")}) {
+    try {
+      ReadVoiceFile(other);
+      ADD_FAILURE() << "read " << other.size() << " bytes";
+    } catch (const pc::FormatError& e) {
+      EXPECT_STREQ(e.what(), "not a voice file: it starts with neither SBI 1Ah nor IBK 1Ah");
+    }
+  }
+  // A damaged file of a kind says what is wrong with it.
+  EXPECT_THROW(ReadVoiceFile(SbiFile("x", {}, 0, 40)), pc::FormatError);
 }
 
 // A bank of 200 records, record i's bytes all i, its unused byte 0xE0 + i.
