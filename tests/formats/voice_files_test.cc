@@ -81,8 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "0123456789"}),
     CaseNumber<GoodSbi>);
 
+enum class Reader { kSbi, kIbk };
+
 struct BadFile {
   const char* what;
+  Reader reader;
   VoiceFileBytes file;
   std::string reason;  // a part of the error's text
 };
@@ -91,11 +94,15 @@ void PrintTo(const BadFile& c, std::ostream* os) {
   *os << c.what;
 }
 
-class BadSbiFiles : public testing::TestWithParam<BadFile> {};
+class BadVoiceFiles : public testing::TestWithParam<BadFile> {};
 
-TEST_P(BadSbiFiles, AreRefusedWithTheReason) {
+TEST_P(BadVoiceFiles, AreRefusedWithTheReason) {
   try {
-    ReadSbi(GetParam().file);
+    if (GetParam().reader == Reader::kSbi) {
+      ReadSbi(GetParam().file);
+    } else {
+      ReadIbk(GetParam().file);
+    }
     FAIL() << "read";
   } catch (const pc::FormatError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
@@ -108,18 +115,19 @@ VoiceFileBytes WithMagic(VoiceFileBytes b, std::string magic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BadSbiFiles,
-    testing::Values(BadFile{"empty", {}, "truncated: magic at offset 0x0"},
-                    BadFile{"three bytes", {'S', 'B', 'I'}, "truncated: magic at offset 0x3"},
-                    BadFile{"no 1Ah", WithMagic(SbiFile("x", CountingBytes(1)), "SBI "),
-                            "not an SBI file: it does not start with SBI 1Ah"},
-                    BadFile{"an IBK file", IbkFile(IbkName), "not an SBI file"},
-                    BadFile{"lower case", WithMagic(SbiFile("x", CountingBytes(1)), "sbi\x1A"),
-                            "not an SBI file"},
-                    BadFile{"the name cut short", SbiFile("x", CountingBytes(1), 0, 30),
-                            "truncated: voice name at offset 0x4 needs 32 bytes, 26 left"},
-                    BadFile{"46 bytes", SbiFile("x", CountingBytes(1), 0, 46),
-                            "truncated: voice register byte at offset 0x2E"}),
+    Sbi, BadVoiceFiles,
+    testing::Values(
+        BadFile{"empty", Reader::kSbi, {}, "truncated: magic at offset 0x0"},
+        BadFile{"three bytes", Reader::kSbi, {'S', 'B', 'I'}, "truncated: magic at offset 0x3"},
+        BadFile{"no 1Ah", Reader::kSbi, WithMagic(SbiFile("x", CountingBytes(1)), "SBI "),
+                "not an SBI file: it does not start with SBI 1Ah"},
+        BadFile{"an IBK file", Reader::kSbi, IbkFile(IbkName), "not an SBI file"},
+        BadFile{"lower case", Reader::kSbi, WithMagic(SbiFile("x", CountingBytes(1)), "sbi\x1A"),
+                "not an SBI file"},
+        BadFile{"the name cut short", Reader::kSbi, SbiFile("x", CountingBytes(1), 0, 30),
+                "truncated: voice name at offset 0x4 needs 32 bytes, 26 left"},
+        BadFile{"46 bytes", Reader::kSbi, SbiFile("x", CountingBytes(1), 0, 46),
+                "truncated: voice register byte at offset 0x2E"}),
     CaseNumber<BadFile>);
 
 TEST(SbiWriter, WritesTheLayoutWithTheNameTrimmedAndTheFiveBytesZero) {
@@ -166,27 +174,16 @@ TEST(IbkReader, TakesANineCharacterNameWholeAndALongerFileAsFarAsItsLayout) {
   EXPECT_EQ(voices[0].name.str(), std::string(10, ' '));
 }
 
-class BadIbkFiles : public testing::TestWithParam<BadFile> {};
-
-TEST_P(BadIbkFiles, AreRefusedWithTheReason) {
-  try {
-    ReadIbk(GetParam().file);
-    FAIL() << "read";
-  } catch (const pc::FormatError& e) {
-    EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Table, BadIbkFiles,
-    testing::Values(BadFile{"empty", {}, "truncated: magic"},
-                    BadFile{"an SBI file", SbiFile("x", CountingBytes(1)),
+    Ibk, BadVoiceFiles,
+    testing::Values(BadFile{"empty", Reader::kIbk, {}, "truncated: magic"},
+                    BadFile{"an SBI file", Reader::kIbk, SbiFile("x", CountingBytes(1)),
                             "not an IBK file: it does not start with IBK 1Ah"},
-                    BadFile{"records cut", IbkFile(IbkName, 1000),
+                    BadFile{"records cut", Reader::kIbk, IbkFile(IbkName, 1000),
                             "truncated: voice register byte"},
-                    BadFile{"only the records", IbkFile(IbkName, 2052),
+                    BadFile{"only the records", Reader::kIbk, IbkFile(IbkName, 2052),
                             "truncated: voice name at offset 0x804"},
-                    BadFile{"one byte short", IbkFile(IbkName, kIbkFileBytes - 1),
+                    BadFile{"one byte short", Reader::kIbk, IbkFile(IbkName, kIbkFileBytes - 1),
                             "truncated: voice name at offset 0xC7B needs 9 bytes, 8 left"}),
     CaseNumber<BadFile>);
 
