@@ -38,14 +38,6 @@ std::vector<std::string> ChildEnvironment() {
   return env;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings)
-    pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 ExitStatus StatusOf(int wait_status) {
   if (WIFSIGNALED(wait_status)) return {0, WTERMSIG(wait_status)};
   return {WEXITSTATUS(wait_status), 0};
@@ -140,6 +132,14 @@ std::size_t Utf8Length(unsigned char lead) {
 }
 
 }  // namespace
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings)
+    pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
 
 RunResult RunCommand(const std::vector<std::string>& argv, const std::string& stdin_path) {
   std::vector<std::string> args = argv;

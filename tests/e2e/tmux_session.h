@@ -136,6 +136,9 @@ struct RunResult {
 RunResult RunCommand(const std::vector<std::string>& argv,
                      const std::string& stdin_path = "/dev/null");
 
+// The strings as an exec argument or environment list, null-terminated.
+std::vector<char*> Pointers(std::vector<std::string>& strings);
+
 // Whether a process still runs (and is not a zombie).
 bool ProcessRuns(int pid);
 // Reads a pid that a program wrote to a file; 0 until it is there.
