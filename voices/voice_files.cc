@@ -53,8 +53,8 @@ void ImportSongVoice(int slot) {
     ShowFileError("import", picked.file, e.what());
     return;
   }
-  int chosen = 1;
-  if (voices.size() > 1 && (chosen = ChooseInstrument(voices)) == 0) return;
+  const int chosen = voices.size() == 1 ? 1 : ChooseInstrument(voices);
+  if (chosen == 0) return;  // Esc in the list
   ReplaceSongVoice(slot, voices[static_cast<std::size_t>(chosen - 1)]);
 }
 
