@@ -44,6 +44,10 @@ VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& e
   return search;
 }
 
+VoiceBankSearch EditorBankSearch(const std::string& bank_file) {
+  return BankSearchFor(bank_file, ExecutableDirectory(), QM_DATA_DIR);
+}
+
 void WireProgram(const EditorOptions& options) {
   ScreenEntries screens;
   screens.RunPatternEditor = RunPatternEditor;        // NextScreen 2
@@ -60,7 +64,7 @@ void WireProgram(const EditorOptions& options) {
   SetScreenEntries(screens);
   // Step 4 of the tick: the meters, the voice view and the trace lines.
   SetLiveDisplayHook(ShowLiveDisplays);
-  SetVoiceBankSearch(BankSearchFor(options.bank_file, ExecutableDirectory(), QM_DATA_DIR));
+  SetVoiceBankSearch(EditorBankSearch(options.bank_file));
   // A stop from outside: the song now against the song as last saved.
   SetRescueHooks({[] { return SongBytesAsEdited(); }, [] { return SavedSongBytes(); }});
 }

@@ -15,6 +15,10 @@ namespace app {
 VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& exe_dir,
                               const std::string& data_dir);
 
+// BankSearchFor with this executable's directory and the installed data
+// directory: where the editor looks, and `bank list` without a bank.
+VoiceBankSearch EditorBankSearch(const std::string& bank_file);
+
 // Sets every hook: the shell's screen entries, the tick's live-display hook
 // and the voice bank's places.
 void WireProgram(const EditorOptions& options);
