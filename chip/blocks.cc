@@ -66,24 +66,26 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
       SetKey(s, true);
   }
   PrepareSlots();
-  // mix[i] is the word of sample i; slots 15-17 of sample i add to mix[i +
-  // 1], and mix[n] is carried to the next block.
-  BlockMix mix = {};
-  mix[0] = late_sum_;
   const bool silent = RenderSilentBlock(n);
-  if constexpr (kTaps) {
-    RenderTaps(n, silent, mix, taps);
-  } else if (!silent) {
-    RenderChannels<false>(n, mix, nullptr);
-  }
-  late_sum_ = mix[n];
-  if (pulse) {
-    for (int s = 0; s < kSlots; ++s)
-      SetKey(s, KeyInput(s));
-  }
-  if (silent && mix[0] == 0) {
+  if (!kTaps && silent) {
+    // Nothing but the word carried from the block before.
     std::fill(out, out + n, std::int16_t{0});
+    if (late_sum_ != 0) {
+      const std::int32_t word = Clamp16(late_sum_);
+      out[0] = output_ == Output::kDac ? DacValue(word) : static_cast<std::int16_t>(word);
+    }
+    late_sum_ = 0;
   } else {
+    // mix[i] is the word of sample i; slots 15-17 of sample i add to mix[i
+    // + 1], and mix[n] is carried to the next block.
+    BlockMix mix = {};
+    mix[0] = late_sum_;
+    if constexpr (kTaps) {
+      RenderTaps(n, silent, mix, taps);
+    } else {
+      RenderChannels<false>(n, mix, nullptr);
+    }
+    late_sum_ = mix[n];
     // In whole runs of kRun, so that the inner loop has a fixed length and
     // vectorises (what lies past n is not copied out).
     constexpr std::size_t kRun = 8;
@@ -99,6 +101,10 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
       }
     }
     std::copy(block, block + n, out);
+  }
+  if (pulse) {
+    for (int s = 0; s < kSlots; ++s)
+      SetKey(s, KeyInput(s));
   }
   AdvanceCounters(n);
 }
