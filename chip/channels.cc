@@ -32,11 +32,16 @@ unsigned FeedbackShift(unsigned fb) {
   return fb == 0 ? 32 : kRunPhaseOut - 9 + fb;
 }
 
-std::uint32_t ModulatorPhase(std::uint32_t phase, std::int64_t out1, std::int64_t out2,
-                             unsigned shift) {
-  const auto history = static_cast<std::uint64_t>(out1 + out2);
-  return (phase & kRunPhaseOutMask) + static_cast<std::uint32_t>(history << shift);
+std::uint32_t ModulatorPhase(std::uint32_t phase, std::int64_t history, unsigned shift) {
+  return (phase & kRunPhaseOutMask) +
+         static_cast<std::uint32_t>(static_cast<std::uint64_t>(history) << shift);
 }
+
+// The carrier's 10-bit phase output with the modulation added, from the
+// packed phases: the carrier's phase is their top 32 bits, so its top ten
+// are the top ten of the sum, and a modulation shifted up to them wraps as
+// the phase does.
+constexpr unsigned kCarrierOut = 64 - 10;
 
 struct ChannelRun {
   std::int64_t out1;  // the modulator's last two outputs (64-bit for ModulatorPhase())
@@ -44,7 +49,7 @@ struct ChannelRun {
   OpRun mod;
   OpRun car;
   unsigned feedback;         // FeedbackShift()
-  std::uint32_t modulation;  // the factor of the carrier's phase offset: 1 << kRunPhaseOut for FM
+  std::uint64_t modulation;  // the factor of the carrier's phase offset: 1 << kCarrierOut for FM
   bool mod_can_be_heard;     // additive, and not the bass drum
 };
 
@@ -59,7 +64,7 @@ ChannelRun Load(const ChannelJob& job) {
           LoadOp(*job.mod, job.mod_heard),
           LoadOp(*job.car, true),
           FeedbackShift(job.feedback),
-          job.modulated ? 1u << kRunPhaseOut : 0,
+          job.modulated ? std::uint64_t{1} << kCarrierOut : 0,
           job.mod_heard};
 }
 
@@ -86,19 +91,30 @@ struct SampleOut {
   std::int32_t car;
 };
 
+// A channel's moving state within a segment, kept in locals: both phases
+// as one value (PackPhases()), and the modulator's last output with the
+// sum of its last two (the feedback's input), so that a sample needs one
+// addition for the history and no moves.
+struct SegmentState {
+  std::uint64_t phases;
+  std::uint64_t incs;
+  std::int64_t out1;
+  std::int64_t history;  // out1 + out2
+};
+
 // One sample of one channel. With kFm the channel is known to be FM with
 // its carrier heard, so the modulation and the mix need no factors or masks.
 template <bool kFm>
-inline SampleOut RenderSample(ChannelRun& r, std::uint64_t& phases, std::uint64_t incs) {
-  const auto mod_phase = static_cast<std::uint32_t>(phases);
-  const auto car_phase = static_cast<std::uint32_t>(phases >> 32);
-  const std::int32_t m = Lookup(r.mod, ModulatorPhase(mod_phase, r.out1, r.out2, r.feedback));
-  r.out2 = r.out1;
-  r.out1 = m;
-  const auto modulation = kFm ? static_cast<std::uint32_t>(m) << kRunPhaseOut
-                              : static_cast<std::uint32_t>(m) * r.modulation;
-  const std::int32_t c = Lookup(r.car, car_phase + modulation);
-  phases += incs;
+inline SampleOut RenderSample(const ChannelRun& r, SegmentState& s) {
+  const auto mod_phase = static_cast<std::uint32_t>(s.phases);
+  const std::int32_t m = Lookup(r.mod, ModulatorPhase(mod_phase, s.history, r.feedback));
+  s.history = m + s.out1;
+  s.out1 = m;
+  const std::uint64_t modulation = kFm ? static_cast<std::uint64_t>(m) << kCarrierOut
+                                       : static_cast<std::uint64_t>(m) * r.modulation;
+  const std::int32_t c =
+      r.car.linear[r.car.wave[static_cast<std::size_t>((s.phases + modulation) >> kCarrierOut)]];
+  s.phases += s.incs;
   if constexpr (kFm) return {0, c};
   return {m & r.mod.heard, c & r.car.heard};
 }
@@ -110,13 +126,11 @@ inline SampleOut RenderSample(ChannelRun& r, std::uint64_t& phases, std::uint64_
 // the carriers are heard in the next sample's word.
 template <std::size_t N, bool kFm, bool kDoubleLast, bool kLate>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
-  ChannelRun r[N];
-  std::uint64_t phases[N];
-  std::uint64_t incs[N];
+  SegmentState s[N];
   for (std::size_t j = 0; j < N; ++j) {
-    r[j] = group[j];
-    phases[j] = PackPhases(r[j].mod.phase, r[j].car.phase);
-    incs[j] = PackPhases(r[j].mod.inc, r[j].car.inc);
+    s[j] = {PackPhases(group[j].mod.phase, group[j].car.phase),
+            PackPhases(group[j].mod.inc, group[j].car.inc), group[j].out1,
+            group[j].out1 + group[j].out2};
   }
   std::int32_t* car_mix = kLate ? mix + 1 : mix;
 #pragma GCC unroll 2
@@ -125,7 +139,7 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
     std::int32_t cars = 0;
 #pragma GCC unroll 4
     for (std::size_t j = 0; j < N; ++j) {
-      const SampleOut out = RenderSample<kFm>(r[j], phases[j], incs[j]);
+      const SampleOut out = RenderSample<kFm>(group[j], s[j]);
       mods += out.mod;
       cars += kDoubleLast && j == N - 1 ? 2 * out.car : out.car;
     }
@@ -139,22 +153,22 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
     }
   }
   for (std::size_t j = 0; j < N; ++j) {
-    group[j].out1 = r[j].out1;
-    group[j].out2 = r[j].out2;
-    group[j].mod.phase = static_cast<std::uint32_t>(phases[j]);
-    group[j].car.phase = static_cast<std::uint32_t>(phases[j] >> 32) & ~kRunFractionGarbage;
+    group[j].out1 = s[j].out1;
+    group[j].out2 = s[j].history - s[j].out1;
+    group[j].mod.phase = static_cast<std::uint32_t>(s[j].phases);
+    group[j].car.phase = static_cast<std::uint32_t>(s[j].phases >> 32) & ~kRunFractionGarbage;
   }
 }
 
 // Most segments hear only the carriers of FM channels.
 template <std::size_t N, bool kDoubleLast, bool kLate>
 void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int32_t* mix) {
-  // FM (modulation is then 1 << kRunPhaseOut, and the modulator is not
-  // heard) with the carrier heard (heard is -1), in every channel.
-  std::uint32_t fm = ~0u;
+  // FM (modulation is then 1 << kCarrierOut, and the modulator is not
+  // heard) with the carrier heard, in every channel.
+  bool fm = true;
   for (std::size_t j = 0; j < N; ++j)
-    fm &= group[j].modulation & static_cast<std::uint32_t>(group[j].car.heard);
-  if (fm != 0) {
+    fm = fm && group[j].modulation != 0 && group[j].car.heard != 0;
+  if (fm) {
     RenderSegment<N, true, kDoubleLast, kLate>(group, from, to, mix);
   } else {
     RenderSegment<N, false, kDoubleLast, kLate>(group, from, to, mix);
