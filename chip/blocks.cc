@@ -189,19 +189,23 @@ bool Ym3812::RenderSilentBlock(std::size_t n) {
 // channel at a time.
 template <bool kTaps>
 void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
-  EgBlock eg;
-  eg.Fill(eg_clock_, n);
   // Channels 6-8 in rhythm mode or in melodic mode; slot by slot in the
-  // sample or two after the rhythm bit changes, and while a test bit acts.
+  // sample or two after the rhythm bit changes, and while a test bit acts;
+  // and a block of one sample (writes landing sample after sample make
+  // many), where setting up the groups and segments costs more than the
+  // sample.
   const bool rhythm = drum_slots_ == kAllDrums;
   const bool melodic = drum_slots_ == 0;
-  if (testing_ || !(rhythm || melodic)) {
+  if (testing_ || !(rhythm || melodic) || n == 1) {
     std::int32_t* mixes[kChannels];
     for (int c = 0; c < kChannels; ++c)
       mixes[c] = kTaps ? parts[c] : mix;
-    RenderSlotBySlot(slots_, Modes(), eg, noise_, cymbal_phase_, mixes);
+    RenderSlotBySlot(slots_, Modes(), eg_clock_, n, noise_, cymbal_phase_, mixes);
+    eg_clock_.AdvanceBy(n);
     return;
   }
+  EgBlock eg;
+  eg.Fill(eg_clock_, n);
   const std::uint32_t cymbal_before = PhaseOut(slots_[kCymbal]);
   std::uint32_t noise[kBlockSamples];
   if (rhythm) {
@@ -253,14 +257,14 @@ void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
 // How each slot runs in a block rendered slot by slot.
 SlotModes Ym3812::Modes() const {
   SlotModes modes;
-  for (int s = kFirstRhythmSlot; s < kSlots; ++s) {
+  for (int s = kFirstRhythmSlot; drum_slots_ != 0 && s < kSlots; ++s) {
     // The bass drum's slots compute as melodic ones; only the sum tells.
     const bool computes_as_drum = s != kBassDrumModulator && s != kBassDrumCarrier;
     if ((drum_slots_ >> (s - kFirstRhythmSlot) & 1u) != 0 && computes_as_drum)
       modes.drum_steps |= SlotBit(s);
     if (SumAddsDrum(s)) modes.drum_sums |= SlotBit(s);
   }
-  for (int s = 0; s < kSlots; ++s) {
+  for (int s = 0; testing_ && s < kSlots; ++s) {
     const std::uint8_t test = seen_[static_cast<std::size_t>(s)].test;
     if ((test & kTestFullLevel) != 0) modes.full_level |= SlotBit(s);
     if ((test & kTestPhaseHeld) != 0) modes.phase_held |= SlotBit(s);

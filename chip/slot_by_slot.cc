@@ -30,19 +30,27 @@ bool Heard(const Slot& slot) {
   return !Muted(slot.env);
 }
 
-}  // namespace
-
-void RenderSlotBySlot(std::array<Slot, kSlots>& slots, const SlotModes& modes, const EgBlock& eg,
-                      std::uint32_t& noise, std::uint16_t& cymbal_phase,
-                      std::int32_t* const (&mix)[kChannels]) {
-  for (std::size_t i = 0; i < eg.length; ++i) {
-    // The noise bits the hi-hat and the snare read at their steps.
-    unsigned hihat_noise = 0;
-    unsigned snare_noise = 0;
-    for (int step = 0; step < kSlots; ++step) {
-      if (step == kHiHat) hihat_noise = noise >> 22 & 1u;
-      if (step == kSnare) snare_noise = noise >> 22 & 1u;
-      noise = NoiseStep(noise, Has(modes.noise_ones, step));
+// The samples with every mode in `modes`, or with kPlain none but the
+// channels' connections and feedback (melodic mode, no test bit): one
+// source for both, the plain one free of the per-slot mode checks.
+template <bool kPlain>
+void RenderSamples(std::array<Slot, kSlots>& slots, const SlotModes& modes, EgClock clock,
+                   std::size_t n, std::uint32_t& noise, std::uint16_t& cymbal_phase,
+                   std::int32_t* const (&mix)[kChannels]) {
+  const auto has = [](std::uint32_t mask, int slot) { return !kPlain && Has(mask, slot); };
+  for (std::size_t i = 0; i < n; ++i) {
+    // The noise bits the hi-hat and the snare read at their steps; without
+    // test bit 7 the register runs as in every sample.
+    unsigned hihat_noise = HiHatNoise(noise);
+    unsigned snare_noise = SnareNoise(noise);
+    if (kPlain || modes.noise_ones == 0) {
+      noise = NoiseNextSample(noise);
+    } else {
+      for (int step = 0; step < kSlots; ++step) {
+        if (step == kHiHat) hihat_noise = noise >> 22 & 1u;
+        if (step == kSnare) snare_noise = noise >> 22 & 1u;
+        noise = NoiseStep(noise, Has(modes.noise_ones, step));
+      }
     }
     const std::uint32_t h = PhaseOut(slots[kHiHat]);
     const std::uint32_t t = PhaseOut(slots[kCymbal]);
@@ -51,44 +59,62 @@ void RenderSlotBySlot(std::array<Slot, kSlots>& slots, const SlotModes& modes, c
       const int k = CarrierOf(c);
       Slot& mod = slots[static_cast<std::size_t>(m)];
       const Slot& car = slots[static_cast<std::size_t>(k)];
-      const bool mod_full = Has(modes.full_level, m);
-      const bool car_full = Has(modes.full_level, k);
+      const bool mod_full = has(modes.full_level, m);
+      const bool car_full = has(modes.full_level, k);
       // The modulator, with feedback unless it is the hi-hat or the tom-tom,
       // whose outputs the feedback memory then does not keep.
       std::uint32_t phase = PhaseOut(mod);
-      if (!Has(modes.drum_steps, m)) {
+      if (!has(modes.drum_steps, m)) {
         phase += Feedback(modes.feedback[static_cast<std::size_t>(c)]).Offset(mod.out1, mod.out2);
       } else if (m == kHiHat) {
         phase = HiHatPhase(h, cymbal_phase, hihat_noise);
       }
       const std::int32_t mod_out = Output(mod, phase, mod_full);
-      if (!Has(modes.drum_steps, m)) PushOutput(mod, mod_out);
+      if (!has(modes.drum_steps, m)) PushOutput(mod, mod_out);
       // The carrier, with its modulator's output in FM unless it is the
       // snare or the cymbal.
       const bool additive = modes.additive[static_cast<std::size_t>(c)];
       phase = PhaseOut(car) + (additive ? 0 : static_cast<std::uint32_t>(mod_out));
-      if (Has(modes.drum_steps, k))
+      if (has(modes.drum_steps, k))
         phase = k == kSnare ? SnarePhase(h, snare_noise) : CymbalPhase(h, t);
       const std::int32_t car_out = Output(car, phase, car_full);
       // The sum: a drum alone and doubled (not the bass drum's modulator),
       // else the carrier and, when additive, the modulator.
       int mod_factor = additive ? 1 : 0;
-      if (Has(modes.drum_sums, m)) mod_factor = m == kBassDrumModulator ? 0 : 2;
-      const int car_factor = Has(modes.drum_sums, k) ? 2 : 1;
+      if (has(modes.drum_sums, m)) mod_factor = m == kBassDrumModulator ? 0 : 2;
+      const int car_factor = has(modes.drum_sums, k) ? 2 : 1;
       std::int32_t* const word = mix[c] + i;
       if (Heard(mod)) word[0] += mod_factor * mod_out;
       if (Heard(car)) word[k >= 15 ? 1 : 0] += car_factor * car_out;
     }
     cymbal_phase = static_cast<std::uint16_t>(t);
-    // The phases advance, and the envelopes do their work after the sample;
-    // a key-on restarts the phase, which then holds one increment (test bit
-    // 2 restarts it so at every step).
+    // The phases advance, and the envelopes do their work after the sample
+    // (where a transition is pending or the clock steps them at their
+    // rates); a key-on restarts the phase, which then holds one increment
+    // (test bit 2 restarts it so at every step).
+    const unsigned eg_phase = clock.Phase();
     for (int s = 0; s < kSlots; ++s) {
       Slot& slot = slots[static_cast<std::size_t>(s)];
       slot.phase = (slot.phase + slot.phase_inc) & kPhaseMask;
-      const bool key_on = eg.NextEvent(slot.env, i) == i && Next(slot.env, slot.rates, eg.Phase(i));
-      if (key_on || Has(modes.phase_held, s)) slot.phase = slot.phase_inc & kPhaseMask;
+      const bool work = slot.env.pending || kEgStep[eg_phase][slot.env.rate] != 0;
+      const bool key_on = work && Next(slot.env, slot.rates, eg_phase);
+      if (key_on || has(modes.phase_held, s)) slot.phase = slot.phase_inc & kPhaseMask;
     }
+    clock.Advance();
+  }
+}
+
+}  // namespace
+
+void RenderSlotBySlot(std::array<Slot, kSlots>& slots, const SlotModes& modes,
+                      const EgClock& clock, std::size_t n, std::uint32_t& noise,
+                      std::uint16_t& cymbal_phase, std::int32_t* const (&mix)[kChannels]) {
+  const bool plain = (modes.drum_steps | modes.drum_sums | modes.full_level | modes.phase_held |
+                      modes.noise_ones) == 0;
+  if (plain) {
+    RenderSamples<true>(slots, modes, clock, n, noise, cymbal_phase, mix);
+  } else {
+    RenderSamples<false>(slots, modes, clock, n, noise, cymbal_phase, mix);
   }
 }
 

@@ -6,9 +6,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-#include "chip/eg_block.h"
+#include "chip/envelope.h"
 #include "chip/slot.h"
 #include "chip/tables.h"
 
@@ -26,13 +27,13 @@ struct SlotModes {
   std::array<unsigned, kChannels> feedback{};
 };
 
-// The block's samples of all 18 slots into mix[channel] (eg.length + 1
-// words each: the carriers of channels 6-8 go to the next sample's word;
-// the nine may be one array). noise is the 23-bit register at the first
-// step of the block's first sample, cymbal_phase the cymbal's phase output
-// of the sample before; both are carried on.
-void RenderSlotBySlot(std::array<Slot, kSlots>& slots, const SlotModes& modes, const EgBlock& eg,
-                      std::uint32_t& noise, std::uint16_t& cymbal_phase,
-                      std::int32_t* const (&mix)[kChannels]);
+// n samples of all 18 slots into mix[channel] (n + 1 words each: the
+// carriers of channels 6-8 go to the next sample's word; the nine may be
+// one array), from the envelope clock at the first. noise is the 23-bit
+// register at the first step of the first sample, cymbal_phase the
+// cymbal's phase output of the sample before; both are carried on.
+void RenderSlotBySlot(std::array<Slot, kSlots>& slots, const SlotModes& modes,
+                      const EgClock& clock, std::size_t n, std::uint32_t& noise,
+                      std::uint16_t& cymbal_phase, std::int32_t* const (&mix)[kChannels]);
 
 }  // namespace chip
