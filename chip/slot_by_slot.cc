@@ -106,9 +106,9 @@ void RenderSamples(std::array<Slot, kSlots>& slots, const SlotModes& modes, EgCl
 
 }  // namespace
 
-void RenderSlotBySlot(std::array<Slot, kSlots>& slots, const SlotModes& modes,
-                      const EgClock& clock, std::size_t n, std::uint32_t& noise,
-                      std::uint16_t& cymbal_phase, std::int32_t* const (&mix)[kChannels]) {
+void RenderSlotBySlot(std::array<Slot, kSlots>& slots, const SlotModes& modes, const EgClock& clock,
+                      std::size_t n, std::uint32_t& noise, std::uint16_t& cymbal_phase,
+                      std::int32_t* const (&mix)[kChannels]) {
   const bool plain = (modes.drum_steps | modes.drum_sums | modes.full_level | modes.phase_held |
                       modes.noise_ones) == 0;
   if (plain) {

@@ -32,8 +32,8 @@ struct SlotModes {
 // one array), from the envelope clock at the first. noise is the 23-bit
 // register at the first step of the first sample, cymbal_phase the
 // cymbal's phase output of the sample before; both are carried on.
-void RenderSlotBySlot(std::array<Slot, kSlots>& slots, const SlotModes& modes,
-                      const EgClock& clock, std::size_t n, std::uint32_t& noise,
-                      std::uint16_t& cymbal_phase, std::int32_t* const (&mix)[kChannels]);
+void RenderSlotBySlot(std::array<Slot, kSlots>& slots, const SlotModes& modes, const EgClock& clock,
+                      std::size_t n, std::uint32_t& noise, std::uint16_t& cymbal_phase,
+                      std::int32_t* const (&mix)[kChannels]);
 
 }  // namespace chip
