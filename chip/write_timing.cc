@@ -36,9 +36,7 @@ void Add(WriteReach& reach, int reader, int read_clock, int clock) {
   reach.at[static_cast<std::size_t>(SampleAtOrAfter(read_clock, clock))] |= ReaderBit(reader);
 }
 
-}  // namespace
-
-RegisterTarget TargetOf(std::uint8_t reg) {
+constexpr RegisterTarget Decode(std::uint8_t reg) {
   const unsigned group = reg & 0xE0u;
   if (group == 0x00) {
     switch (reg) {
@@ -69,6 +67,19 @@ RegisterTarget TargetOf(std::uint8_t reg) {
     ++g;
   return {Kind::kOperator, slot, g};
 }
+
+constexpr std::array<RegisterTarget, 256> DecodeAll() {
+  std::array<RegisterTarget, 256> targets{};
+  for (unsigned reg = 0; reg < 256; ++reg)
+    targets[reg] = Decode(static_cast<std::uint8_t>(reg));
+  return targets;
+}
+
+}  // namespace
+
+// Every address decoded once: a write looks its target up several times
+// on its way (accepted, reaching its readers, landing).
+constexpr std::array<RegisterTarget, 256> kRegisterTargets = DecodeAll();
 
 WriteReach ReachOf(std::uint8_t reg, int clock, bool data_only) {
   WriteReach reach;

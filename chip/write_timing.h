@@ -100,7 +100,10 @@ struct RegisterTarget {
   int group = 0;
 };
 
-RegisterTarget TargetOf(std::uint8_t reg);
+extern const std::array<RegisterTarget, 256> kRegisterTargets;
+inline RegisterTarget TargetOf(std::uint8_t reg) {
+  return kRegisterTargets[reg];
+}
 
 // A write's readers by the sample from which they use it, counted from the
 // sample that the next Generate() call computes first: at[0] in it, at[k]
