@@ -26,6 +26,9 @@ class ChipPorts : public PortDevice {
   void Out(std::uint16_t port, std::uint8_t value, double time) override {
     if (ChipSink* sink = State().sink) sink->PortWrite(time, (port & 1) != 0, value);
   }
+  // The status read is the chip's only readable register, and reading it
+  // changes nothing (ChipSink).
+  bool ReadsChangeNothing(std::uint16_t) const override { return true; }
 };
 
 }  // namespace

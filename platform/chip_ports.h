@@ -17,6 +17,9 @@ class ChipSink {
   virtual ~ChipSink() = default;
   // time: machine time in chip samples; data: the odd (data) port.
   virtual void PortWrite(double time, bool data, std::uint8_t value) = 0;
+  // The status at a time; a read changes nothing (a program's delay loops
+  // read it dozens of times per write, and the bus skips the reads whose
+  // values it drops).
   virtual std::uint8_t StatusRead(double /*time*/) { return 0; }
 };
 

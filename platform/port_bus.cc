@@ -81,8 +81,24 @@ std::uint8_t In(std::uint16_t port) {
 
 void InDiscarding(std::uint16_t port, int count) {
   BusState& b = Bus();
-  for (int i = 0; i < count; ++i)
-    Read(b, port);
+  if (!b.in_tick || b.log_on) {
+    for (int i = 0; i < count; ++i)
+      Read(b, port);
+    return;
+  }
+  // Within a tick the accesses' times follow from the bus time alone (the
+  // player makes dozens of these reads per register write): the loop keeps
+  // it in a register, adding the cycles one by one as Read() does (no
+  // device's In() touches the bus), and calls no device whose reads change
+  // nothing.
+  PortDevice* device = b.devices[port];
+  if (device != nullptr && device->ReadsChangeNothing(port)) device = nullptr;
+  double t = b.bus_time;
+  for (int i = 0; i < count; ++i) {
+    if (device != nullptr) device->In(port, t);
+    t += kIoCycleSamples;
+  }
+  b.bus_time = t;
 }
 
 void Out(std::uint16_t port, std::uint8_t value) {

@@ -21,6 +21,9 @@ class PortDevice {
   // time: the machine time of the access, in chip samples.
   virtual std::uint8_t In(std::uint16_t port, double time) = 0;
   virtual void Out(std::uint16_t port, std::uint8_t value, double time) = 0;
+  // Whether a read of the port changes nothing but the bus time (as a status
+  // port's): a read whose value is not needed then needs no call of In().
+  virtual bool ReadsChangeNothing(std::uint16_t /*port*/) const { return false; }
 };
 
 // The device answers ports first..last from now on (replacing any other).

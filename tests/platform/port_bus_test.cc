@@ -80,6 +80,54 @@ TEST(ChipPorts, ForegroundWritesStartAtThePresentAndNeverGoBack) {
   pc::SetMachineClock(nullptr);
 }
 
+// A device whose reads count: its reads are not skipped.
+struct CountingDevice : pc::PortDevice {
+  int reads = 0;
+  std::uint8_t In(std::uint16_t, double) override {
+    ++reads;
+    return 0;
+  }
+  void Out(std::uint16_t, std::uint8_t, double) override {}
+};
+
+// Discarded reads take the time that reads take, to the last bit (the
+// stamps of the writes after them decide which sample they reach), in a
+// tick or not, on the chip's status port (whose reads change nothing), on
+// a port with nothing behind it and on a device whose reads count.
+TEST(PortBus, DiscardedReadsTakeTheTimeOfReads) {
+  constexpr std::uint16_t kFree = 0x2F8;
+  constexpr std::uint16_t kCounting = 0x300;
+  for (const std::uint16_t port : {pc::kAdLibPort, kFree, kCounting}) {
+    for (const bool in_tick : {true, false}) {
+      double after[2] = {};
+      int reads[2] = {};
+      for (const bool discarding : {false, true}) {
+        pc::PowerOn();
+        pc::ManualClock clock;
+        clock.Set(12.3);
+        pc::SetMachineClock(&clock);
+        CountingDevice device;
+        pc::ClaimPorts(kCounting, kCounting, &device);
+        if (in_tick) pc::BeginTickBusTime(1234.567);
+        if (discarding) {
+          pc::InDiscarding(port, 35);
+        } else {
+          for (int i = 0; i < 35; ++i)
+            pc::In(port);
+        }
+        after[discarding ? 1 : 0] = pc::BusTime();
+        reads[discarding ? 1 : 0] = device.reads;
+        if (in_tick) pc::EndTickBusTime();
+        pc::ReleasePorts(kCounting, kCounting);
+        pc::SetMachineClock(nullptr);
+      }
+      EXPECT_EQ(after[1], after[0]) << std::hex << port << " in tick " << in_tick;
+      EXPECT_EQ(reads[1], reads[0]) << std::hex << port << " in tick " << in_tick;
+      EXPECT_EQ(reads[1], port == kCounting ? 35 : 0) << std::hex << port;
+    }
+  }
+}
+
 TEST(Cp437, SpotChecksBothWays) {
   struct Case {
     std::uint8_t code;
