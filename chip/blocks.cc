@@ -78,7 +78,9 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
   } else {
     // mix[i] is the word of sample i; slots 15-17 of sample i add to mix[i
     // + 1], and mix[n] is carried to the next block.
-    BlockMix mix = {};
+    // (Only the block's words are cleared: a short block is common.)
+    BlockMix mix;
+    std::fill(mix + 1, mix + n + 1, 0);
     mix[0] = late_sum_;
     if constexpr (kTaps) {
       RenderTaps(n, silent, mix, taps);

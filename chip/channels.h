@@ -26,14 +26,15 @@ namespace chip {
 // the carrier's phase) or additive (both heard); the bass drum is heard by
 // its carrier alone, doubled (the sum reads the rhythm bit for each of
 // its slots, so a switch can meet a block with one of the two).
+// (No member defaults: a block declares nine, most of which it never uses.)
 struct ChannelJob {
-  Slot* mod = nullptr;
-  Slot* car = nullptr;
-  unsigned feedback = 0;
-  bool modulated = true;   // the carrier takes the modulator's output (FM)
-  bool mod_heard = false;  // the modulator is heard (additive, not the bass drum)
-  bool late = false;       // the carrier is heard in the next sample's word
-  bool bass_drum = false;  // the carrier is heard doubled
+  Slot* mod;
+  Slot* car;
+  unsigned feedback;
+  bool modulated;  // the carrier takes the modulator's output (FM)
+  bool mod_heard;  // the modulator is heard (additive, not the bass drum)
+  bool late;       // the carrier is heard in the next sample's word
+  bool bass_drum;  // the carrier is heard doubled
 };
 
 // Adds the jobs' outputs for the block to mix (length eg.length + 1: a

@@ -1,6 +1,5 @@
 #include "chip/eg_block.h"
 
-#include <algorithm>
 #include <bit>
 #include <iterator>
 
@@ -17,21 +16,25 @@ void EgBlock::Fill(EgClock& clock, std::size_t n) {
   // pair it begins (with the even sample after it) the low bits of c + j.
   const unsigned p0 = clock.odd ? 0 : 1;
   odd = (0x5555'5555'5555'5555u << p0) & all;
-  const auto odds = static_cast<unsigned>(std::popcount(odd));
+  const auto odds = static_cast<unsigned>((n + 1 - p0) / 2);  // popcount(odd)
   const unsigned c = clock.counter;
   const unsigned v = (c - 1) & kEgCounterMask;
-  std::fill(std::begin(shift), std::end(shift), std::uint64_t{0});
   // Trailing zeros t < 5 (shift t + 1) recur every 2^(t+1) counts, from the
   // first j >= 1 with v + j = 2^t modulo 2^(t+1); those samples lie 2^(t+2)
   // apart.
   constexpr std::uint64_t kEvery[5] = {0x1111'1111'1111'1111u, 0x0101'0101'0101'0101u,
                                        0x0001'0001'0001'0001u, 0x0000'0001'0000'0001u, 1};
+  shift[0] = 0;
   for (unsigned t = 0; t < 5; ++t) {
     const unsigned period = 2u << t;
     unsigned j = ((1u << t) - v) & (period - 1);
     if (j == 0) j = period;
-    if (j < odds) shift[t + 1] = (kEvery[t] << (p0 + 2 * j)) & all;
+    shift[t + 1] = j < odds ? (kEvery[t] << (p0 + 2 * j)) & all : 0;
   }
+  // (Each entry set once: clearing the whole array first costs a string
+  // instruction's start-up.)
+  for (std::size_t k = 6; k < std::size(shift); ++k)
+    shift[k] = 0;
   // Of the (at most 31) count values v + j, at most one is a multiple of
   // 32: it has the larger shifts, or shift 0 at the counter's wrap.
   unsigned big = (32 - v) & 31;
