@@ -257,7 +257,15 @@ void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
 }
 
 // How each slot runs in a block rendered slot by slot.
-SlotModes Ym3812::Modes() const {
+const SlotModes& Ym3812::Modes() {
+  if (modes_stale_) {
+    modes_ = BuildModes();
+    modes_stale_ = false;
+  }
+  return modes_;
+}
+
+SlotModes Ym3812::BuildModes() const {
   SlotModes modes;
   for (int s = kFirstRhythmSlot; drum_slots_ != 0 && s < kSlots; ++s) {
     // The bass drum's slots compute as melodic ones; only the sum tells.

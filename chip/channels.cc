@@ -247,7 +247,11 @@ void RenderJobs(std::span<const ChannelJob> jobs, const EgBlock& eg, std::int32_
   const std::size_t groups = (jobs.size() + kGroup - 1) / kGroup;
   std::size_t j = 0;
   for (std::size_t g = 0; g < groups; ++g) {
-    const std::size_t n = (jobs.size() - j) / (groups - g);
+    // (The groups left are 1, 2 or 3: divisions by constants, not a divide
+    // instruction's latency in every block.)
+    const std::size_t rest = jobs.size() - j;
+    const std::size_t left = groups - g;
+    const std::size_t n = left == 1 ? rest : (left == 2 ? rest / 2 : rest / 3);
     if (kLate && jobs[j + n - 1].bass_drum) {
       RenderGroupOf<true, true>(n, &jobs[j], eg, mix);
     } else {

@@ -66,6 +66,7 @@ void Ym3812::Reset() {
   stale_attenuations_ = kAllSlots;
   tremolo_slots_ = 0;
   drum_slots_ = 0;
+  modes_stale_ = true;
   testing_ = false;
   lfo_test_ = 0;
 }
@@ -156,6 +157,10 @@ bool Ym3812::Accept(std::uint8_t reg, std::uint8_t value) {
 void Ym3812::Land(std::uint8_t reg, std::uint8_t value, ReaderMask readers) {
   using Kind = RegisterTarget::Kind;
   const RegisterTarget target = TargetOf(reg);
+  // The test bits, the rhythm bit and the connection set the slots' modes.
+  if (target.kind == Kind::kTest || target.kind == Kind::kRhythm ||
+      target.kind == Kind::kConnection)
+    modes_stale_ = true;
   auto slots = static_cast<std::uint32_t>(readers & kSlotReaders);
   if (target.kind == Kind::kFrequency || target.kind == Kind::kConnection)
     slots &= SlotBit(ModulatorOf(target.index)) | SlotBit(CarrierOf(target.index));

@@ -149,7 +149,10 @@ class Ym3812 {
   // (Not inlined: a silent block needs none of its stack frame.)
   template <bool kTaps>
   [[gnu::noinline]] void RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts);
-  SlotModes Modes() const;
+  // The slots' modes for the slot-by-slot path, rebuilt only after a write
+  // that changes them lands (one-sample blocks are many).
+  const SlotModes& Modes();
+  SlotModes BuildModes() const;
   void RenderTaps(std::size_t n, bool silent, BlockMix& mix, ChannelTaps* taps);
   void KeepCymbalPhase(std::size_t n, std::uint32_t before);
   [[gnu::noinline]] void CountTimersAtSteps();
@@ -186,6 +189,8 @@ class Ym3812 {
   // Bit s - 12: slot s (12-17) runs as a drum at its step; bit s - 6: the
   // sum adds its output as a drum's (both by BDh's rhythm bit).
   std::uint16_t drum_slots_ = 0;
+  SlotModes modes_;            // Modes(), while modes_stale_ is false
+  bool modes_stale_ = true;    // a write to 01h, BDh or C0h-C8h landed since
   bool testing_ = false;       // a test bit of 01h acts on some reader
   std::uint8_t lfo_test_ = 0;  // 01h as the LFOs see it (at the counter step ending a pass)
   Output output_ = Output::kDac;
