@@ -76,11 +76,16 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
     }
     late_sum_ = 0;
   } else {
+    // The words go out in whole runs of kRun, so that the inner loop has a
+    // fixed length and vectorises (what lies past n is not copied out).
+    constexpr std::size_t kRun = 8;
+    static_assert(kBlockSamples % kRun == 0);
+    const std::size_t runs_end = (n + kRun - 1) / kRun * kRun;
     // mix[i] is the word of sample i; slots 15-17 of sample i add to mix[i
-    // + 1], and mix[n] is carried to the next block.
-    // (Only the block's words are cleared: a short block is common.)
+    // + 1], and mix[n] is carried to the next block. (Only the words the
+    // block reads are cleared: a short block is common.)
     BlockMix mix;
-    std::fill(mix + 1, mix + n + 1, 0);
+    std::fill(mix + 1, mix + std::max(runs_end, n + 1), 0);
     mix[0] = late_sum_;
     if constexpr (kTaps) {
       RenderTaps(n, silent, mix, taps);
@@ -88,10 +93,6 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
       RenderChannels<false>(n, mix, nullptr);
     }
     late_sum_ = mix[n];
-    // In whole runs of kRun, so that the inner loop has a fixed length and
-    // vectorises (what lies past n is not copied out).
-    constexpr std::size_t kRun = 8;
-    static_assert(kBlockSamples % kRun == 0);
     std::int16_t block[kBlockSamples];
     for (std::size_t run = 0; run < n; run += kRun) {
       if (output_ == Output::kDac) {
