@@ -37,7 +37,6 @@ AudioExport::AudioExport(std::string path, const AudioExportSettings& settings, 
   if (!IsNative(settings.rate_hz, chip_rate_hz)) {
     resampler_.emplace(chip_rate_hz, settings.rate_hz,
                        deep ? Resampler::Precision::k20Bits : Resampler::Precision::k16Bits);
-    emit_ = [this](std::span<float> part) { Emit(part); };
   }
   fade_frames_ = std::min<std::uint64_t>(
       frames_total_,
@@ -63,11 +62,13 @@ void AudioExport::Push(std::span<const std::int16_t> chip) {
     Emit(chip_block_);
     return;
   }
-  resampler_->Process(chip_block_, emit_);
+  resampled_.clear();
+  resampler_->Process(chip_block_, resampled_);
+  Emit(resampled_);
 }
 
 // Fades and measures the block in place, then writes what the length takes.
-void AudioExport::Emit(std::span<float> block) {
+void AudioExport::Emit(std::vector<float>& block) {
   const auto n = static_cast<std::size_t>(
       std::min<std::uint64_t>(block.size(), frames_total_ - frames_written_));
   if (n == 0) return;
@@ -90,12 +91,15 @@ void AudioExport::Emit(std::span<float> block) {
 }
 
 void AudioExport::Finish() {
-  if (resampler_) resampler_->Finish(emit_);
+  if (resampler_) {
+    resampled_.clear();
+    resampler_->Finish(resampled_);
+    Emit(resampled_);
+  }
   // The resampler's output may fall a frame or two short of the length.
-  std::vector<float> silence;
   while (frames_written_ < frames_total_) {
-    silence.assign(4096, 0.0f);
-    Emit(silence);
+    resampled_.assign(4096, 0.0f);
+    Emit(resampled_);
   }
 }
 

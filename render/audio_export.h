@@ -27,9 +27,6 @@ class AudioExport {
   // rounds to the chip's, the chip's samples are written as they are.
   AudioExport(std::string path, const AudioExportSettings& settings, double chip_rate_hz,
               std::uint64_t chip_samples);
-  // (Not copied: the resampler hands its output to this one.)
-  AudioExport(const AudioExport&) = delete;
-  AudioExport& operator=(const AudioExport&) = delete;
 
   // The next chip samples; any past the length are dropped.
   void Push(std::span<const std::int16_t> chip);
@@ -49,7 +46,7 @@ class AudioExport {
   float Peak() const { return peak_; }
 
  private:
-  void Emit(std::span<float> block);
+  void Emit(std::vector<float>& block);
 
   std::uint64_t frames_total_;
   AudioFileWriter writer_;
@@ -63,7 +60,7 @@ class AudioExport {
   bool silent_ = true;
   float peak_ = 0;
   std::vector<float> chip_block_;
-  Resampler::Sink emit_;  // Emit(), for the resampler's output
+  std::vector<float> resampled_;
 };
 
 }  // namespace render

@@ -29,37 +29,40 @@ Resampler::Resampler(double input_rate_hz, double output_rate_hz, Precision prec
   if (error != nullptr) {
     throw std::runtime_error(std::string("cannot set up the resampler: ") + error);
   }
-  room_.resize(static_cast<std::size_t>(std::ceil(kPieceFrames * ratio)) + 1024);
+  room_frames_ = static_cast<std::size_t>(std::ceil(kPieceFrames * ratio)) + 1024;
 }
 
 Resampler::~Resampler() {
   soxr_delete(soxr_);
 }
 
-void Resampler::Process(std::span<const float> in, const Sink& sink) {
+void Resampler::Process(std::span<const float> in, std::vector<float>& out) {
   while (!in.empty()) {
     const std::size_t n = std::min(in.size(), kPieceFrames);
-    Run(in.data(), n, sink);
+    Run(in.data(), n, out);
     in = in.subspan(n);
   }
 }
 
-void Resampler::Finish(const Sink& sink) {
-  Run(nullptr, 0, sink);
+void Resampler::Finish(std::vector<float>& out) {
+  Run(nullptr, 0, out);
 }
 
 // soxr takes the input it is given while the output room lasts, and takes a
 // null buffer as the end of the input; then it drains until it makes nothing.
-void Resampler::Run(const float* in, std::size_t count, const Sink& sink) {
+// The output goes straight to the end of out, in room made for a piece.
+void Resampler::Run(const float* in, std::size_t count, std::vector<float>& out) {
   std::size_t offset = 0;
   for (;;) {
     std::size_t used = 0;
     std::size_t made = 0;
+    const std::size_t before = out.size();
+    out.resize(before + room_frames_);
     const soxr_error_t error =
         soxr_process(soxr_, in == nullptr ? nullptr : in + offset, count - offset, &used,
-                     room_.data(), room_.size(), &made);
+                     out.data() + before, room_frames_, &made);
+    out.resize(before + (error != nullptr ? 0 : made));
     if (error != nullptr) throw std::runtime_error(std::string("resampling failed: ") + error);
-    if (made > 0) sink(std::span<float>(room_.data(), made));
     offset += used;
     if (made == 0 && (in == nullptr || used == 0)) return;
     if (in != nullptr && offset >= count) return;

@@ -1,15 +1,13 @@
 // Band-limited sample rate conversion of mono audio (libsoxr, high quality),
-// as a stream: feed blocks in, take what comes out, then Finish() for the
+// as a stream: feed blocks in, collect what comes out, then Finish() for the
 // tail that the filter still holds. Full scale is 1.0.
 //
-// Input goes to soxr in pieces of at most kPieceFrames; the output of each
-// is handed over from a buffer of the resampler's own, sized for one piece
-// and set up once, so the memory it takes is bounded by the ratio alone,
-// however long the stream, and no output is cleared or copied on its way.
+// Input goes to soxr in pieces of at most kPieceFrames, each into room at
+// the end of the output sized for one piece, so the memory it takes beyond
+// the output is bounded by the ratio alone, however long the stream.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -30,20 +28,16 @@ class Resampler {
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;
 
-  // Takes the output, in order, a part at a time; it may change the
-  // samples in place. A part lasts until the call returns.
-  using Sink = std::function<void(std::span<float>)>;
-
-  // Resamples `in`, handing the output that is ready to `sink`.
-  void Process(std::span<const float> in, const Sink& sink);
-  // Ends the input and hands over the remaining output.
-  void Finish(const Sink& sink);
+  // Resamples `in`, appending the output that is ready to `out`.
+  void Process(std::span<const float> in, std::vector<float>& out);
+  // Ends the input and appends the remaining output.
+  void Finish(std::vector<float>& out);
 
  private:
-  void Run(const float* in, std::size_t count, const Sink& sink);
+  void Run(const float* in, std::size_t count, std::vector<float>& out);
 
   soxr* soxr_ = nullptr;
-  std::vector<float> room_;  // the output one piece can make, and some
+  std::size_t room_frames_ = 0;  // the output one piece can make, and some
 };
 
 }  // namespace render
