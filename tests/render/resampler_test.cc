@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <span>
 #include <vector>
 
 #include "render/resampler.h"
@@ -22,9 +21,6 @@ constexpr double kAmplitude = 0.5;
 std::vector<float> Resampled(double frequency_hz, render::Resampler::Precision precision) {
   render::Resampler resampler(kChipRateHz, kOutRateHz, precision);
   std::vector<float> out;
-  const render::Resampler::Sink append = [&out](std::span<float> part) {
-    out.insert(out.end(), part.begin(), part.end());
-  };
   constexpr std::size_t kSeconds = 2;
   constexpr std::size_t kBlock = 16'384;
   std::vector<float> block;
@@ -35,9 +31,9 @@ std::vector<float> Resampled(double frequency_hz, render::Resampler::Precision p
       block.push_back(static_cast<float>(
           kAmplitude * std::sin(2 * std::numbers::pi * frequency_hz * double(i) / kChipRateHz)));
     }
-    resampler.Process(block, append);
+    resampler.Process(block, out);
   }
-  resampler.Finish(append);
+  resampler.Finish(out);
   return out;
 }
 
