@@ -172,6 +172,12 @@ void AudioFileWriter::CountData(std::size_t frames) {
 void AudioFileWriter::Write(std::span<const std::int16_t> samples) {
   if (file_ == nullptr) Fail("write after the file was closed");
   CountData(samples.size());
+  if ((format_ & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) {
+    shorts_.insert(shorts_.end(), samples.begin(), samples.end());
+    if (shorts_.size() >= kFlushFrames) Flush();
+    return;
+  }
+  Flush();
   const auto count = static_cast<sf_count_t>(samples.size());
   if (sf_write_short(file_, samples.data(), count) != count) {
     Fail(std::string("cannot write: ") + sf_strerror(file_));
@@ -181,31 +187,50 @@ void AudioFileWriter::Write(std::span<const std::int16_t> samples) {
 void AudioFileWriter::Write(std::span<const float> samples) {
   if (file_ == nullptr) Fail("write after the file was closed");
   CountData(samples.size());
-  const auto count = static_cast<sf_count_t>(samples.size());
-  sf_count_t written = 0;
+  const std::size_t n = samples.size();
   switch (format_ & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_16:
-      shorts_.resize(samples.size());
-      for (std::size_t i = 0; i < samples.size(); ++i)
-        shorts_[i] = static_cast<short>(Rounded16(samples[i] * 32768.0f));
-      written = sf_write_short(file_, shorts_.data(), count);
-      break;
-    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_16: {
+      const std::size_t at = shorts_.size();
+      shorts_.resize(at + n);
+      short* out = shorts_.data() + at;
+      for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<short>(Rounded16(samples[i] * 32768.0f));
+      if (shorts_.size() >= kFlushFrames) Flush();
+      return;
+    }
+    case SF_FORMAT_PCM_24: {
       // libsndfile takes the top 24 of 32 bits.
-      ints_.resize(samples.size());
-      for (std::size_t i = 0; i < samples.size(); ++i)
-        ints_[i] = Rounded(samples[i] * 8'388'608.0f, 8'388'607.0f) * 256;
-      written = sf_write_int(file_, ints_.data(), count);
-      break;
-    default:
-      written = sf_write_float(file_, samples.data(), count);
-      break;
+      const std::size_t at = ints_.size();
+      ints_.resize(at + n);
+      int* out = ints_.data() + at;
+      for (std::size_t i = 0; i < n; ++i)
+        out[i] = Rounded(samples[i] * 8'388'608.0f, 8'388'607.0f) * 256;
+      if (ints_.size() >= kFlushFrames) Flush();
+      return;
+    }
+    default: {
+      const auto count = static_cast<sf_count_t>(n);
+      if (sf_write_float(file_, samples.data(), count) != count)
+        Fail(std::string("cannot write: ") + sf_strerror(file_));
+      return;
+    }
   }
-  if (written != count) Fail(std::string("cannot write: ") + sf_strerror(file_));
+}
+
+void AudioFileWriter::Flush() {
+  const auto count_shorts = static_cast<sf_count_t>(shorts_.size());
+  if (count_shorts > 0 && sf_write_short(file_, shorts_.data(), count_shorts) != count_shorts)
+    Fail(std::string("cannot write: ") + sf_strerror(file_));
+  shorts_.clear();
+  const auto count_ints = static_cast<sf_count_t>(ints_.size());
+  if (count_ints > 0 && sf_write_int(file_, ints_.data(), count_ints) != count_ints)
+    Fail(std::string("cannot write: ") + sf_strerror(file_));
+  ints_.clear();
 }
 
 std::uint64_t AudioFileWriter::Commit() {
   if (file_ == nullptr) Fail("commit after the file was closed");
+  Flush();
   const int status = sf_close(file_);
   file_ = nullptr;
   if (status != 0) Fail(std::string("cannot finish: ") + sf_error_number(status));

@@ -56,7 +56,14 @@ class AudioFileWriter {
  private:
   [[noreturn]] void Fail(const std::string& what);
   void CountData(std::size_t frames);
+  // Writes the converted samples that wait.
+  void Flush();
   void Close();
+
+  // Converted 16- and 24-bit samples wait in shorts_ and ints_ until this
+  // many are there: the file then takes few, large writes, each of which
+  // costs the system far more than its bytes do.
+  static constexpr std::size_t kFlushFrames = 65'536;
 
   int format_;  // the libsndfile format: checked before the temporary is made
   OutputFile out_;
