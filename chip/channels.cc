@@ -133,7 +133,6 @@ void RenderSegment(ChannelRun* group, std::size_t from, std::size_t to, std::int
             group[j].out1 + group[j].out2};
   }
   std::int32_t* car_mix = kLate ? mix + 1 : mix;
-#pragma GCC unroll 2
   for (std::size_t i = from; i < to; ++i) {
     std::int32_t mods = 0;
     std::int32_t cars = 0;
