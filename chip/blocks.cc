@@ -284,7 +284,7 @@ SlotModes Ym3812::BuildModes() const {
   for (int c = 0; c < kChannels; ++c) {
     const auto ch = static_cast<std::size_t>(c);
     modes.additive[ch] = seen_[static_cast<std::size_t>(ModulatorOf(c))].Additive();
-    modes.feedback[ch] = Feedback(c);
+    modes.feedback[ch] = chip::Feedback(Feedback(c));
   }
   return modes;
 }

@@ -54,6 +54,8 @@ void RenderSamples(std::array<Slot, kSlots>& slots, const SlotModes& modes, EgCl
     }
     const std::uint32_t h = PhaseOut(slots[kHiHat]);
     const std::uint32_t t = PhaseOut(slots[kCymbal]);
+    // (Unrolled: each channel's slots and word are then constants.)
+#pragma GCC unroll 9
     for (int c = 0; c < kChannels; ++c) {
       const int m = ModulatorOf(c);
       const int k = CarrierOf(c);
@@ -65,7 +67,7 @@ void RenderSamples(std::array<Slot, kSlots>& slots, const SlotModes& modes, EgCl
       // whose outputs the feedback memory then does not keep.
       std::uint32_t phase = PhaseOut(mod);
       if (!has(modes.drum_steps, m)) {
-        phase += Feedback(modes.feedback[static_cast<std::size_t>(c)]).Offset(mod.out1, mod.out2);
+        phase += modes.feedback[static_cast<std::size_t>(c)].Offset(mod.out1, mod.out2);
       } else if (m == kHiHat) {
         phase = HiHatPhase(h, cymbal_phase, hihat_noise);
       }

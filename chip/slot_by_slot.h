@@ -24,7 +24,7 @@ struct SlotModes {
   std::uint32_t phase_held = 0;  // test bit 2: its phase generator held at 0
   std::uint32_t noise_ones = 0;  // test bit 7: the noise register shifts in a 1 at its step
   std::array<bool, kChannels> additive{};  // by the connection each modulator sees
-  std::array<unsigned, kChannels> feedback{};
+  std::array<Feedback, kChannels> feedback{};
 };
 
 // n samples of all 18 slots into mix[channel] (n + 1 words each: the
