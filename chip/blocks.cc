@@ -222,7 +222,12 @@ void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
   ChannelJob jobs[kChannels];
   int channel_of[kChannels];
   std::size_t count = 0;
-  for (int c = 0; c < (rhythm ? 7 : kChannels); ++c) {
+  // (Unrolled: each channel's slots and kind are then constants; channels
+  // 7 and 8 in rhythm mode are drums.)
+  const int two_op_channels = rhythm ? 7 : kChannels;
+#pragma GCC unroll 9
+  for (int c = 0; c < kChannels; ++c) {
+    if (c == two_op_channels) break;
     Slot& mod = slots_[static_cast<std::size_t>(ModulatorOf(c))];
     Slot& car = slots_[static_cast<std::size_t>(CarrierOf(c))];
     if (Dormant(mod) && Dormant(car)) {
