@@ -188,6 +188,7 @@ template <std::size_t N, bool kDoubleLast, bool kLate>
 void RenderGroup(const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
   ChannelRun runs[N];
   std::size_t next[2 * N];
+#pragma GCC unroll 3
   for (std::size_t j = 0; j < N; ++j) {
     runs[j] = Load(jobs[j]);
     next[2 * j] = eg.NextEvent(jobs[j].mod->env, 0);
@@ -196,6 +197,7 @@ void RenderGroup(const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
   std::size_t i = 0;
   while (i < eg.length) {
     std::size_t at = eg.length;
+#pragma GCC unroll 6
     for (std::size_t k = 0; k < 2 * N; ++k)
       at = next[k] < at ? next[k] : at;
     if (at == eg.length) {
@@ -203,6 +205,7 @@ void RenderGroup(const ChannelJob* jobs, const EgBlock& eg, std::int32_t* mix) {
       break;
     }
     RenderSegment<N, kDoubleLast, kLate>(runs, i, at + 1, mix);
+#pragma GCC unroll 3
     for (std::size_t j = 0; j < N; ++j) {
       if (next[2 * j] == at) {
         EnvelopeEvent(runs[j].mod, *jobs[j].mod, runs[j].mod_can_be_heard, eg, at);
