@@ -85,4 +85,10 @@ double AudioClock::NowSamples() const {
   return last_;
 }
 
+double AudioClock::SoonestSamples() const {
+  // A sample or so of room for the stamp's rounding to the chip's samples.
+  constexpr double kRoundingSamples = 2;
+  return std::min(NowSamples(), static_cast<double>(computed_until_.load()) + kRoundingSamples);
+}
+
 }  // namespace host

@@ -24,6 +24,9 @@ struct BusState {
   const MachineClock* clock = nullptr;
   double bus_time = 0;
   bool in_tick = false;
+  // The tick's nominal time, until its first access moves the bus there.
+  bool tick_start_pending = false;
+  double tick_start = 0;
   bool log_on = false;
   std::vector<PortAccess> log;
 };
@@ -42,15 +45,20 @@ const MachineClock& Clock() {
   return clock != nullptr ? *clock : steady;
 }
 
-// A foreground access starts no earlier than the present time.
+// A foreground access starts no earlier than the clock's soonest time.
 [[gnu::noinline]] void CatchUpWithClock(BusState& b) {
-  b.bus_time = std::max(b.bus_time, Clock().NowSamples());
+  b.bus_time = std::max(b.bus_time, Clock().SoonestSamples());
 }
 
 // The time at which the next access happens; advances the bus by one cycle.
 inline double TakeAccessTime() {
   BusState& b = Bus();
-  if (!b.in_tick) CatchUpWithClock(b);
+  if (!b.in_tick) {
+    CatchUpWithClock(b);
+  } else if (b.tick_start_pending) {
+    b.bus_time = std::max(b.bus_time, b.tick_start);
+    b.tick_start_pending = false;
+  }
   const double t = b.bus_time;
   b.bus_time += kIoCycleSamples;
   return t;
@@ -105,12 +113,17 @@ double BusTime() {
 
 void BeginTickBusTime(double nominal_samples) {
   BusState& b = Bus();
-  b.bus_time = std::max(b.bus_time, nominal_samples);
+  // Moved there by the tick's first access: a tick that writes nothing must
+  // not hold back the foreground writes after it.
+  b.tick_start = nominal_samples;
+  b.tick_start_pending = true;
   b.in_tick = true;
 }
 
 void EndTickBusTime() {
-  Bus().in_tick = false;
+  BusState& b = Bus();
+  b.in_tick = false;
+  b.tick_start_pending = false;
 }
 
 void EnablePortLog(bool on) {
@@ -128,6 +141,7 @@ void ResetPortBus() {
   b.devices.fill(nullptr);
   b.bus_time = 0;
   b.in_tick = false;
+  b.tick_start_pending = false;
   b.log_on = false;
   b.log.clear();
 }

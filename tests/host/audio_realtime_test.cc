@@ -94,4 +94,42 @@ TEST(AudioRealTime, SimulatedClockGivesTheOfflineRenderersSamples) {
               0.01);
 }
 
+// A key's writes take the clock's soonest time: the first sample that no
+// callback has computed, so the next block carries them, never a late one.
+TEST(AudioRealTime, TheSoonestTimeIsHeardInTheNextBlockAndNeverLate) {
+  pc::PowerOn();
+  host::ChipWriteQueue queue;
+  constexpr int kDeviceRate = 48000;
+  constexpr int kFrames = 512;
+  simulated_ns = 1'000'000'000;
+  host::AudioClock clock(host::LatencyForCallback(kFrames, kDeviceRate), &SimulatedNanos);
+  host::AudioRenderer renderer(queue, clock, kDeviceRate);
+  ASSERT_TRUE(renderer.Ok()) << renderer.Error();
+  std::vector<float> device(kFrames);
+  const std::int64_t period_ns = kFrames * 1'000'000'000LL / kDeviceRate;
+  const double block = kFrames * pc::kChipSampleRateHz / kDeviceRate;
+  int heard_in_next_block = 0;
+  renderer.Render(device.data(), device.size(), simulated_ns);
+  for (int callback = 0; callback < 400; ++callback) {
+    // A key somewhere in the period after the callback.
+    const std::int64_t key_ns = simulated_ns + period_ns * (callback * 37 % 100) / 100;
+    const std::int64_t next_ns = simulated_ns + period_ns;
+    simulated_ns = key_ns;
+    const double soonest = clock.SoonestSamples();
+    ASSERT_LE(soonest, clock.NowSamples());
+    const std::int64_t before = renderer.Timeline().Position();
+    ASSERT_TRUE(queue.Push({soonest, 0x01, false}));
+    simulated_ns = next_ns;
+    renderer.Render(device.data(), device.size(), simulated_ns);
+    if (callback < 10) continue;  // the resampler's first appetite
+    EXPECT_GE(pc::ChipTimeline::StampSample(soonest), before);
+    // Taken by this block: within the block and the chunk computed ahead.
+    if (pc::ChipTimeline::StampSample(soonest) < renderer.Timeline().Position() &&
+        soonest - static_cast<double>(before) <= block)
+      ++heard_in_next_block;
+  }
+  EXPECT_EQ(renderer.Timeline().LateWrites(), 0u);
+  EXPECT_EQ(heard_in_next_block, 390);
+}
+
 }  // namespace
