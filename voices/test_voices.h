@@ -9,6 +9,18 @@
 // nine ring together. Off at every opening.
 extern bool CycleMode;
 
+// Beyond the Part's keys the mode plays what ReadInput brings (the hosts
+// and the MIDI input queue it): a MIDI note-on plays its note as a tone key
+// does (MIDI 60 is C-4; notes outside C-0..B-7 do nothing), a note-off or
+// the release of the tone key that struck a note keys its channel off
+// while the channel still plays that note, and the typematic repeat of a
+// key whose release will come strikes nothing.
+//
+// --midi-velocity: a MIDI note's velocity sets the carrier's level
+// (velocity_level.h); off, velocity is ignored and a note's writes are a
+// tone key's. Set by app/ before the program runs.
+extern bool MidiVelocityScales;
+
 void TestVoices();
 
 // A tone key's note on channel c (1..9), as the mode plays it from the
@@ -17,3 +29,5 @@ void TestVoices();
 // channel's meter struck. Note 12 * EditOctave + offset; past B-7 (I at
 // octave 6) nothing happens and false is returned.
 bool PlayTestNote(int c, std::uint8_t offset);
+// The same for note n (1..96); false (and nothing written) outside that.
+bool PlayTestNoteNumber(int c, int n);
