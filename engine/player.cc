@@ -98,6 +98,14 @@ void StartPlayback(std::uint8_t loop, std::uint8_t pattern) {
   LoopPattern = loop;
 }
 
+void PlayCellCommand(int c, CommandByte x) {
+  PlayCommand(static_cast<std::size_t>(c), x);
+}
+
+void PlayCellNote(int c, NoteByte n) {
+  PlayNote(static_cast<std::size_t>(c), n);
+}
+
 void StopPlayback() {
   SilenceAllChannels();
   Playing = 0;

@@ -66,3 +66,10 @@ CommandDigits NextCommandDigits(CommandDigits d, std::uint8_t key) {
   }
   return d;
 }
+
+std::optional<NoteByte> NoteOfMidi(std::uint8_t midi_note) {
+  constexpr int kMidiC4 = 60, kNoteC4 = 49;
+  const int n = midi_note - kMidiC4 + kNoteC4;
+  if (n < kFirstNote || n > kLastNote) return std::nullopt;
+  return static_cast<NoteByte>(n);
+}

@@ -28,6 +28,10 @@ std::uint8_t ToneSemitone(char key);
 // above B-7 is stored as it is (it shows "???" and plays nothing).
 std::optional<NoteByte> NoteForKey(char key, std::uint8_t octave);
 
+// The note a MIDI keyboard's key plays: MIDI 60 is C-4 (261.6 Hz); nothing
+// outside C-0..B-7 (MIDI 12..107).
+std::optional<NoteByte> NoteOfMidi(std::uint8_t midi_note);
+
 // "." clears the command cell; the four letters begin a command.
 inline constexpr std::string_view CommandKeys = ".UDIV";
 // The position of key in CommandKeys, or -1.

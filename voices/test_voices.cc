@@ -5,6 +5,7 @@
 
 #include "engine/cell_names.h"
 #include "engine/editor_state.h"
+#include "engine/held_notes.h"
 #include "engine/opl.h"
 #include "engine/player.h"
 #include "engine/song.h"
@@ -17,7 +18,6 @@
 #include "tui/screen_tools.h"
 #include "tui/window_stack.h"
 #include "voices/choose_bank_voice.h"
-#include "voices/held_notes.h"
 #include "voices/velocity_level.h"
 
 bool CycleMode = false;
@@ -119,19 +119,14 @@ void Release(TestState& s, NoteSource source) {
   }
 }
 
-// MIDI 60 is the program's C-4, note 49.
-constexpr int kMidiNoteOfC4 = 60;
-int NoteOfMidi(std::uint8_t midi_note) {
-  return midi_note - kMidiNoteOfC4 + 49;
-}
-
 void PlayMidi(TestState& s, const pc::MidiNote& m) {
   const NoteSource source = NoteSource::Midi(m.channel, m.note);
   if (!m.on) {
     Release(s, source);
     return;
   }
-  Strike(s, NoteOfMidi(m.note), source, MidiVelocityScales ? m.velocity : 0);
+  if (const auto note = NoteOfMidi(m.note))
+    Strike(s, *note, source, MidiVelocityScales ? m.velocity : 0);
 }
 
 // Acts on a key; false to leave. `from` is the key that typed it, when the

@@ -13,7 +13,7 @@
 #include "platform/keyboard.h"
 #include "shell/start_values.h"
 #include "tests/voices/voice_screen_fixture.h"
-#include "voices/held_notes.h"
+#include "engine/held_notes.h"
 #include "voices/velocity_level.h"
 
 namespace {

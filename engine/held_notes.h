@@ -1,7 +1,8 @@
-// Who holds each channel's note in the voice testing mode: the key or the
-// MIDI note that struck it. Letting go of it releases the note only while
-// the channel still plays it; a channel used again, or the voice reloaded,
-// no longer belongs to it. Pure: the testing mode writes the chip.
+// Who holds the note of each chip channel that a key or a MIDI note struck
+// (the voice testing mode; the pattern editor's notes heard as typed).
+// Letting go of it releases the note only while the channel still plays
+// it: a channel used again, or loaded again, no longer belongs to it. Pure:
+// the screens write the chip.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "voices/held_notes.h"
+#include "engine/held_notes.h"
 
 bool HeldNotes::HoldsAny(NoteSource source) const {
   for (int c = 1; c <= kChannelCount; ++c)
