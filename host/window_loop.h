@@ -13,6 +13,9 @@ namespace host {
 struct WindowOptions {
   int scale = 0;  // each VGA pixel as scale x scale; 0: the largest that fits the display
   bool fullscreen = false;
+  // The keys' releases, and the key that typed each character, into the
+  // key queue; false: keys alone, as a terminal types them.
+  bool key_releases = true;
 };
 
 // What the loop and the thread that started it tell each other.

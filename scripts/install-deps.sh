@@ -6,22 +6,25 @@
 # scripts/screenshots.sh needs.
 set -euo pipefail
 
-# The compiler, the build tools and the libraries the program links; the
-# console font that --window draws with (console-data's default8x16).
+# The compiler, the build tools and the libraries the program links (RtMidi
+# for MIDI input, with ALSA's and JACK's headers); the console font that
+# --window draws with (console-data's default8x16).
 run_packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev libsdl2-dev libx11-dev zlib1g-dev libsndfile1-dev libsoxr-dev
-  libsamplerate0-dev console-data
+  libsamplerate0-dev console-data librtmidi-dev libasound2-dev libjack-jackd2-dev
 )
 # GoogleTest and Google Benchmark, clang for the fuzz targets, tmux for the
 # end-to-end tests, PulseAudio and sox for the audio tests, Xvfb, xdotool and
-# XTest for the window's tests and benchmarks, clang-format for the
+# XTest for the window's tests and benchmarks, a JACK server (its dummy
+# driver needs no sound card) for the MIDI tests, clang-format for the
 # formatting every change keeps.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   tmux pulseaudio pulseaudio-utils sox
   xvfb xdotool libxtst-dev
+  jackd2
 )
 
 # ImageMagick's import for the README's pictures (scripts/screenshots.sh).

@@ -1,0 +1,237 @@
+#include "host/midi_input.h"
+
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+#include <rtmidi/RtMidi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "host/midi_parser.h"
+#include "platform/keyboard.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kClientName = "Quavermill";
+constexpr const char* kVirtualPortName = "Quavermill";
+// How often the connected port is looked for.
+constexpr std::chrono::milliseconds kWatchInterval{250};
+
+// The libraries' own diagnostics (ALSA's "cannot open /dev/snd/seq",
+// JACK's "cannot connect to server socket") would reach the terminal's
+// stderr log; the reason that matters comes back in why_not.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void QuietJack(const char*) {}
+void QuietRtMidi(RtMidiError::Type, const std::string&, void*) {}
+
+void SilenceLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    snd_lib_error_set_handler(&QuietAlsa);
+    jack_set_error_function(&QuietJack);
+    jack_set_info_function(&QuietJack);
+  });
+}
+
+// A JACK server runs: RtMidi's JACK client would otherwise be left without
+// one and fail on first use.
+bool JackServerRuns() {
+  jack_status_t status{};
+  jack_client_t* probe = jack_client_open("Quavermill probe", JackNoStartServer, &status);
+  if (probe == nullptr) return false;
+  jack_client_close(probe);
+  return true;
+}
+
+struct System {
+  RtMidi::Api api;
+  const char* name;
+};
+constexpr System kSystems[] = {{RtMidi::LINUX_ALSA, "ALSA"}, {RtMidi::UNIX_JACK, "JACK"}};
+
+// An RtMidiIn on the first system that answers, or the reason none does.
+std::unique_ptr<RtMidiIn> OpenClient(const System** system, std::string* why_not) {
+  SilenceLibraries();
+  const char* asked = std::getenv("QUAVERMILL_MIDI_API");
+  std::string reasons;
+  for (const System& s : kSystems) {
+    if (asked != nullptr && *asked != '\0' && RtMidi::getApiName(s.api) != asked) continue;
+    if (s.api == RtMidi::UNIX_JACK && !JackServerRuns()) {
+      reasons += std::string(reasons.empty() ? "" : ", ") + "no JACK server runs";
+      continue;
+    }
+    try {
+      auto client = std::make_unique<RtMidiIn>(s.api, kClientName);
+      client->setErrorCallback(&QuietRtMidi, nullptr);
+      *system = &s;
+      return client;
+    } catch (const RtMidiError&) {
+      reasons += std::string(reasons.empty() ? "" : ", ") + "no ALSA sequencer";
+    }
+  }
+  *why_not = reasons.empty() ? std::string("no MIDI system named ") + asked : reasons;
+  return nullptr;
+}
+
+std::vector<std::string> PortNames(RtMidiIn& client) {
+  std::vector<std::string> names;
+  const unsigned count = client.getPortCount();
+  for (unsigned i = 0; i < count; ++i)
+    names.push_back(client.getPortName(i));
+  return names;
+}
+
+// A port by number or by name (whole, or a part only one name holds).
+std::optional<unsigned> FindPort(const std::vector<std::string>& names, const std::string& port,
+                                 std::string* why_not) {
+  if (!port.empty() && port.size() <= 4 &&
+      port.find_first_not_of("0123456789") == std::string::npos) {
+    const unsigned n = static_cast<unsigned>(std::stoul(port));
+    if (n < names.size()) return n;
+    *why_not = "no MIDI port number " + port;
+    return std::nullopt;
+  }
+  const auto exact = std::find(names.begin(), names.end(), port);
+  if (exact != names.end()) return static_cast<unsigned>(exact - names.begin());
+  std::optional<unsigned> found;
+  for (unsigned i = 0; i < names.size(); ++i) {
+    if (names[i].find(port) == std::string::npos) continue;
+    if (found) {
+      *why_not = "more than one MIDI port is named \"" + port + "\"";
+      return std::nullopt;
+    }
+    found = i;
+  }
+  if (!found) *why_not = "no MIDI port \"" + port + "\"";
+  return found;
+}
+
+}  // namespace
+
+struct MidiInput::State {
+  const System* system = nullptr;
+  std::unique_ptr<RtMidiIn> input;
+  std::unique_ptr<RtMidiIn> lister;  // the watcher's own client: never used by two threads
+  std::string description;
+  std::string port_name;  // of the port connected to; empty: the virtual port
+  std::FILE* messages = nullptr;
+  MidiParser parser;  // RtMidi's thread only
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stopping = false;
+  bool connected = false;
+  bool said_gone = false;
+  std::thread watcher;
+
+  static void OnMessage(double, std::vector<unsigned char>* message, void* self);
+  void Watch();
+};
+
+void MidiInput::State::OnMessage(double, std::vector<unsigned char>* message, void* self) {
+  auto* s = static_cast<State*>(self);
+  const auto arrived = std::chrono::steady_clock::now();
+  s->parser.Feed(*message, [arrived](const MidiNoteMessage& m) {
+    pc::PushMidiNote({m.on, m.channel, m.note, m.velocity, arrived});
+  });
+}
+
+void MidiInput::State::Watch() {
+  std::unique_lock lock(mutex);
+  while (!wake.wait_for(lock, kWatchInterval, [this] { return stopping; })) {
+    const std::vector<std::string> names = PortNames(*lister);
+    const auto at = std::find(names.begin(), names.end(), port_name);
+    if (connected && at == names.end()) {
+      connected = false;
+      input->closePort();
+      if (!said_gone && messages != nullptr) {
+        std::fprintf(messages,
+                     "quavermill: the MIDI port \"%s\" went away; the program runs on without "
+                     "it until it comes back\n",
+                     port_name.c_str());
+        std::fflush(messages);
+      }
+      said_gone = true;
+    } else if (!connected && at != names.end()) {
+      // The index may differ from the lister's when ports come and go
+      // between the two lists: look again with the input's own.
+      std::string ignored;
+      if (const auto n = FindPort(PortNames(*input), port_name, &ignored)) {
+        input->openPort(*n, kClientName);
+        connected = input->isPortOpen();
+      }
+    }
+  }
+}
+
+bool ListMidiPorts(MidiPorts* ports, std::string* why_not) {
+  const System* system = nullptr;
+  const std::unique_ptr<RtMidiIn> client = OpenClient(&system, why_not);
+  if (!client) return false;
+  ports->system = system->name;
+  ports->names = PortNames(*client);
+  return true;
+}
+
+std::unique_ptr<MidiInput> MidiInput::Open(const std::string& port, std::FILE* messages,
+                                           std::string* why_not) {
+  auto state = std::make_unique<State>();
+  state->input = OpenClient(&state->system, why_not);
+  if (!state->input) return nullptr;
+  state->messages = messages;
+  RtMidiIn& input = *state->input;
+  // Notes only: no system exclusive, timing or active sensing reach the parser.
+  input.ignoreTypes(true, true, true);
+  input.setCallback(&State::OnMessage, state.get());
+  const std::string system = state->system->name;
+  if (port.empty()) {
+    input.openVirtualPort(kVirtualPortName);
+    if (!input.isPortOpen()) {
+      *why_not = "cannot open a virtual MIDI port";
+      return nullptr;
+    }
+    state->description = system + " virtual port " + kVirtualPortName;
+  } else {
+    const auto n = FindPort(PortNames(input), port, why_not);
+    if (!n) return nullptr;
+    state->port_name = input.getPortName(*n);
+    input.openPort(*n, kClientName);
+    if (!input.isPortOpen()) {
+      *why_not = "cannot connect to the MIDI port \"" + state->port_name + "\"";
+      return nullptr;
+    }
+    state->connected = true;
+    state->description = system + " port " + state->port_name;
+    state->lister = std::make_unique<RtMidiIn>(state->system->api, "Quavermill watcher");
+    state->lister->setErrorCallback(&QuietRtMidi, nullptr);
+    state->watcher = std::thread([s = state.get()] { s->Watch(); });
+  }
+  std::unique_ptr<MidiInput> out(new MidiInput);
+  out->state_ = std::move(state);
+  return out;
+}
+
+MidiInput::~MidiInput() {
+  if (state_->watcher.joinable()) {
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    state_->watcher.join();
+  }
+  state_->input->cancelCallback();
+  state_->input->closePort();
+}
+
+const std::string& MidiInput::Description() const {
+  return state_->description;
+}
+
+}  // namespace host
