@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/audio_setup.h"
+#include "app/midi_setup.h"
 #include "app/rescue.h"
 #include "app/wiring.h"
 #include "host/host_stop.h"
@@ -21,8 +22,11 @@ namespace app {
 namespace {
 
 std::optional<std::string> StartHost(const EditorOptions& options) {
-  if (options.window) return host::StartWindow({options.scale, options.fullscreen});
-  return host::StartTerminal();
+  if (options.window)
+    return host::StartWindow({options.scale, options.fullscreen, options.key_releases});
+  host::TerminalOptions terminal;
+  terminal.key_releases = options.key_releases;
+  return host::StartTerminal(terminal);
 }
 
 void StopHost(const EditorOptions& options) {
@@ -59,6 +63,8 @@ int RunOnHost(const EditorOptions& options, void (*program_main)()) {
   // with the host up, so that the terminal host keeps a "no audio" line and
   // shows it after the terminal is given back.
   const auto audio = OpenAudio(options, stderr);
+  // Its notes go into the key queue from RtMidi's thread until it closes.
+  const auto midi = OpenMidi(options, stderr);
   pc::StartTimerThread();
   const pc::ProgramResult result = pc::RunProgram(program_main);
   pc::StopTimerThread();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/midi_setup.h"
 #include "app/options.h"
 #include "app/render_command.h"
 
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     case app::ParseOutcome::kRun:
       break;
   }
+  if (parsed.options.midi_list) return app::PrintMidiPorts(stdout, stderr);
   return app::RunEditor(parsed.options);
 }

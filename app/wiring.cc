@@ -10,6 +10,7 @@
 #include "files/song_dialogs.h"
 #include "patterns/help.h"
 #include "patterns/live_displays.h"
+#include "patterns/note_echo.h"
 #include "patterns/pattern_editor.h"
 #include "patterns/trace_mode.h"
 #include "platform/cp437.h"
@@ -61,6 +62,9 @@ void WireProgram(const EditorOptions& options) {
   // Step 4 of the tick: the meters, the voice view and the trace lines.
   SetLiveDisplayHook(ShowLiveDisplays);
   SetVoiceBankSearch(BankSearchFor(options.bank_file, ExecutableDirectory(), QM_DATA_DIR));
+  // What the command line asks of the notes played and typed.
+  MidiVelocityScales = options.midi_velocity;
+  EchoNotesOn = options.echo_notes;
   // A stop from outside: the song now against the song as last saved.
   SetRescueHooks({[] { return SongBytesAsEdited(); }, [] { return SavedSongBytes(); }});
 }

@@ -29,6 +29,11 @@ constexpr std::chrono::milliseconds kWatchInterval{250};
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 void QuietJack(const char*) {}
 void QuietRtMidi(RtMidiError::Type, const std::string&, void*) {}
+// Keeps RtMidi's last error for the caller (RtMidi says some failures only
+// through its error callback).
+void KeepRtMidiError(RtMidiError::Type, const std::string& text, void* where) {
+  *static_cast<std::string*>(where) = text;
+}
 
 void SilenceLibraries() {
   static std::once_flag once;
@@ -49,11 +54,24 @@ bool JackServerRuns() {
   return true;
 }
 
+// The ALSA sequencer can be opened: RtMidi would say otherwise on stderr.
+bool AlsaSequencerOpens() {
+  snd_seq_t* probe = nullptr;
+  if (snd_seq_open(&probe, "default", SND_SEQ_OPEN_INPUT, 0) < 0) return false;
+  snd_seq_close(probe);
+  return true;
+}
+
 struct System {
   RtMidi::Api api;
   const char* name;
+  bool (*present)();
+  const char* absent;  // why not, when it is not
 };
-constexpr System kSystems[] = {{RtMidi::LINUX_ALSA, "ALSA"}, {RtMidi::UNIX_JACK, "JACK"}};
+constexpr System kSystems[] = {
+    {RtMidi::LINUX_ALSA, "ALSA", &AlsaSequencerOpens, "no ALSA sequencer"},
+    {RtMidi::UNIX_JACK, "JACK", &JackServerRuns, "no JACK server runs"},
+};
 
 // An RtMidiIn on the first system that answers, or the reason none does.
 std::unique_ptr<RtMidiIn> OpenClient(const System** system, std::string* why_not) {
@@ -62,8 +80,8 @@ std::unique_ptr<RtMidiIn> OpenClient(const System** system, std::string* why_not
   std::string reasons;
   for (const System& s : kSystems) {
     if (asked != nullptr && *asked != '\0' && RtMidi::getApiName(s.api) != asked) continue;
-    if (s.api == RtMidi::UNIX_JACK && !JackServerRuns()) {
-      reasons += std::string(reasons.empty() ? "" : ", ") + "no JACK server runs";
+    if (!s.present()) {
+      reasons += std::string(reasons.empty() ? "" : ", ") + s.absent;
       continue;
     }
     try {
@@ -71,8 +89,8 @@ std::unique_ptr<RtMidiIn> OpenClient(const System** system, std::string* why_not
       client->setErrorCallback(&QuietRtMidi, nullptr);
       *system = &s;
       return client;
-    } catch (const RtMidiError&) {
-      reasons += std::string(reasons.empty() ? "" : ", ") + "no ALSA sequencer";
+    } catch (const RtMidiError& e) {
+      reasons += std::string(reasons.empty() ? "" : ", ") + e.getMessage();
     }
   }
   *why_not = reasons.empty() ? std::string("no MIDI system named ") + asked : reasons;
@@ -116,7 +134,7 @@ std::optional<unsigned> FindPort(const std::vector<std::string>& names, const st
 
 struct MidiInput::State {
   const System* system = nullptr;
-  std::unique_ptr<RtMidiIn> input;
+  std::unique_ptr<RtMidiIn> input;   // nullptr while the named port is away
   std::unique_ptr<RtMidiIn> lister;  // the watcher's own client: never used by two threads
   std::string description;
   std::string port_name;  // of the port connected to; empty: the virtual port
@@ -130,9 +148,33 @@ struct MidiInput::State {
   bool said_gone = false;
   std::thread watcher;
 
+  std::string error;  // RtMidi's last, for the input's client
+
   static void OnMessage(double, std::vector<unsigned char>* message, void* self);
+  // A client of its own for the input, its messages to the parser.
+  void NewInput(std::unique_ptr<RtMidiIn> client);
+  // Connects the input to port n of its list; false with the reason.
+  bool Connect(unsigned n, std::string* why_not);
   void Watch();
 };
+
+void MidiInput::State::NewInput(std::unique_ptr<RtMidiIn> client) {
+  input = std::move(client);
+  parser = MidiParser{};
+  error.clear();
+  input->setErrorCallback(&KeepRtMidiError, &error);
+  // Everything reaches the parser, which reads notes only: system
+  // exclusive ends running status, as on the cable.
+  input->ignoreTypes(false, false, false);
+  input->setCallback(&State::OnMessage, this);
+}
+
+bool MidiInput::State::Connect(unsigned n, std::string* why_not) {
+  input->openPort(n, kClientName);
+  if (input->isPortOpen() && error.empty()) return true;
+  *why_not = "cannot connect to the MIDI port \"" + port_name + "\"";
+  return false;
+}
 
 void MidiInput::State::OnMessage(double, std::vector<unsigned char>* message, void* self) {
   auto* s = static_cast<State*>(self);
@@ -149,7 +191,9 @@ void MidiInput::State::Watch() {
     const auto at = std::find(names.begin(), names.end(), port_name);
     if (connected && at == names.end()) {
       connected = false;
-      input->closePort();
+      // A client of its own goes with it; a new one connects when it is back.
+      input->cancelCallback();
+      input.reset();
       if (!said_gone && messages != nullptr) {
         std::fprintf(messages,
                      "quavermill: the MIDI port \"%s\" went away; the program runs on without "
@@ -159,12 +203,19 @@ void MidiInput::State::Watch() {
       }
       said_gone = true;
     } else if (!connected && at != names.end()) {
-      // The index may differ from the lister's when ports come and go
-      // between the two lists: look again with the input's own.
-      std::string ignored;
-      if (const auto n = FindPort(PortNames(*input), port_name, &ignored)) {
-        input->openPort(*n, kClientName);
-        connected = input->isPortOpen();
+      try {
+        NewInput(std::make_unique<RtMidiIn>(system->api, kClientName));
+        // The index may differ from the lister's when ports come and go
+        // between the two lists: look again with the input's own.
+        std::string ignored;
+        const auto n = FindPort(PortNames(*input), port_name, &ignored);
+        connected = n && Connect(*n, &ignored);
+      } catch (const RtMidiError&) {
+        connected = false;
+      }
+      if (!connected && input) {
+        input->cancelCallback();
+        input.reset();
       }
     }
   }
@@ -182,18 +233,16 @@ bool ListMidiPorts(MidiPorts* ports, std::string* why_not) {
 std::unique_ptr<MidiInput> MidiInput::Open(const std::string& port, std::FILE* messages,
                                            std::string* why_not) {
   auto state = std::make_unique<State>();
-  state->input = OpenClient(&state->system, why_not);
-  if (!state->input) return nullptr;
+  std::unique_ptr<RtMidiIn> client = OpenClient(&state->system, why_not);
+  if (!client) return nullptr;
   state->messages = messages;
+  state->NewInput(std::move(client));
   RtMidiIn& input = *state->input;
-  // Notes only: no system exclusive, timing or active sensing reach the parser.
-  input.ignoreTypes(true, true, true);
-  input.setCallback(&State::OnMessage, state.get());
   const std::string system = state->system->name;
   if (port.empty()) {
     input.openVirtualPort(kVirtualPortName);
-    if (!input.isPortOpen()) {
-      *why_not = "cannot open a virtual MIDI port";
+    if (!state->error.empty()) {
+      *why_not = "cannot open a virtual MIDI port: " + state->error;
       return nullptr;
     }
     state->description = system + " virtual port " + kVirtualPortName;
@@ -201,11 +250,7 @@ std::unique_ptr<MidiInput> MidiInput::Open(const std::string& port, std::FILE* m
     const auto n = FindPort(PortNames(input), port, why_not);
     if (!n) return nullptr;
     state->port_name = input.getPortName(*n);
-    input.openPort(*n, kClientName);
-    if (!input.isPortOpen()) {
-      *why_not = "cannot connect to the MIDI port \"" + state->port_name + "\"";
-      return nullptr;
-    }
+    if (!state->Connect(*n, why_not)) return nullptr;
     state->connected = true;
     state->description = system + " port " + state->port_name;
     state->lister = std::make_unique<RtMidiIn>(state->system->api, "Quavermill watcher");
@@ -226,8 +271,15 @@ MidiInput::~MidiInput() {
     state_->wake.notify_all();
     state_->watcher.join();
   }
-  state_->input->cancelCallback();
-  state_->input->closePort();
+  if (state_->input) {
+    state_->input->cancelCallback();
+    state_->input->closePort();
+  }
+}
+
+bool MidiInput::Connected() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->port_name.empty() || state_->connected;
 }
 
 const std::string& MidiInput::Description() const {

@@ -41,6 +41,9 @@ class MidiInput {
 
   // "ALSA port NAME", "JACK virtual port Quavermill", ...
   const std::string& Description() const;
+  // False while the named port is away (the watcher looks every 250 ms: a
+  // port that comes back under its name sooner is taken for the same).
+  bool Connected() const;
 
   struct State;
 

@@ -16,6 +16,9 @@ namespace host {
 struct TerminalOptions {
   int input_fd = 0;  // the terminal's input and output; both must be a terminal
   int output_fd = 1;
+  // Asks a terminal that speaks the kitty keyboard protocol to report key
+  // releases (and asks only where it answers the query).
+  bool key_releases = true;
 };
 
 // Takes over the terminal and starts the host thread. Returns a message for
