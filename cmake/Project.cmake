@@ -24,9 +24,11 @@ function(qm_library name)
   endif()
 endfunction()
 
-# qm_test(name SOURCES ... LINKS ...): a GoogleTest executable registered with ctest.
+# qm_test(name SOURCES ... LINKS ... [LABELS ...] [LOCK resource]): a GoogleTest
+# executable registered with ctest; LOCK runs its tests one at a time with the
+# other tests that lock the same resource.
 function(qm_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest_main GTest::gmock)
   qm_warnings(${name})
@@ -37,6 +39,9 @@ function(qm_test name)
                  ENVIRONMENT_MODIFICATION "QM_BINARY_DIR=set:${PROJECT_BINARY_DIR}")
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_LOCK)
+    list(APPEND properties RESOURCE_LOCK "${ARG_LOCK}")
   endif()
   # Every test also carries the name of its folder as a label (ctest -L
   # patterns), through the folder's property, which joins the tests' own.

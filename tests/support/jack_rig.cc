@@ -30,9 +30,20 @@ JackServer::~JackServer() {
 }
 
 bool JackServer::Start(std::string* why) {
+  // Servers of other test runs on the machine share JACK's registry, and a
+  // start can lose a race for it: a few tries, each under a new name.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (StartOnce("qm-test-" + std::to_string(getpid()) + "-" + std::to_string(attempt), why))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+bool JackServer::StartOnce(const std::string& name, std::string* why) {
   jack_set_error_function(&Quiet);
   jack_set_info_function(&Quiet);
-  name_ = "qm-test-" + std::to_string(getpid());
+  name_ = name;
   setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
   setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
   // 128 frames at 48 kHz: a cycle every 2.7 ms.
@@ -69,6 +80,9 @@ bool JackServer::Start(std::string* why) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   *why = "jackd did not come up in 30 s";
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
   return false;
 }
 

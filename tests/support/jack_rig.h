@@ -27,6 +27,8 @@ class JackServer {
   bool Start(std::string* why);
 
  private:
+  bool StartOnce(const std::string& name, std::string* why);
+
   pid_t pid_ = -1;
   std::string name_;
 };
