@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/kitty_keys.h"
 #include "platform/cp437.h"
 
 namespace host {
@@ -138,7 +139,7 @@ std::chrono::milliseconds KeyDecoder::PendingTimeout() const {
   return kSequenceTailWait;
 }
 
-void KeyDecoder::Feed(const TermInput& input, std::vector<pc::PcKey>& out) {
+void KeyDecoder::Feed(const TermInput& input, Out& out) {
   if (!input.is_key) {
     FeedChar(input.ch, out);
     return;
@@ -154,7 +155,7 @@ void KeyDecoder::Feed(const TermInput& input, std::vector<pc::PcKey>& out) {
   EmitKey(key, out);
 }
 
-void KeyDecoder::Flush(std::vector<pc::PcKey>& out) {
+void KeyDecoder::Flush(Out& out) {
   if (!skipping_) {
     if (length_ == 1) Emit(pc::PcKey::Char(27), out);
     // ESC [ and ESC O alone were Alt-[ and Alt-Shift-O; a longer partial
@@ -165,7 +166,7 @@ void KeyDecoder::Flush(std::vector<pc::PcKey>& out) {
   Reset();
 }
 
-void KeyDecoder::FeedChar(char32_t c, std::vector<pc::PcKey>& out) {
+void KeyDecoder::FeedChar(char32_t c, Out& out) {
   if (skipping_) {
     if (IsParameterByte(c) || IsIntermediateByte(c)) return;
     skipping_ = false;
@@ -219,7 +220,7 @@ void KeyDecoder::FeedChar(char32_t c, std::vector<pc::PcKey>& out) {
   FeedChar(c, out);
 }
 
-void KeyDecoder::FeedAfterEsc(char32_t c, std::vector<pc::PcKey>& out) {
+void KeyDecoder::FeedAfterEsc(char32_t c, Out& out) {
   if (c == '[' || c == 'O') {
     bytes_[length_++] = static_cast<char>(c);
     return;
@@ -237,20 +238,55 @@ void KeyDecoder::FeedAfterEsc(char32_t c, std::vector<pc::PcKey>& out) {
   }
 }
 
-void KeyDecoder::FinishSequence(char32_t final_byte, std::vector<pc::PcKey>& out) {
+void KeyDecoder::FinishSequence(char32_t final_byte, Out& out) {
   const std::string_view params(bytes_.data() + 2, length_ - 2);
+  if (bytes_[1] == '[' && IsKittySequence(params, final_byte)) {
+    const std::optional<KittyEvent> e = ParseKittySequence(params, final_byte, layout_);
+    Reset();
+    if (!e) return;
+    using K = KittyEvent::Kind;
+    if (e->kind == K::kFlagsAnswer) {
+      out.push_back({DecodedKey::Kind::kKeyboardFlags, {}, {}, false, e->flags});
+    } else if (e->kind == K::kRelease) {
+      if (e->from.code != 0) out.push_back({DecodedKey::Kind::kRelease, {}, e->from, false, 0});
+    } else if (e->key) {
+      out.push_back({DecodedKey::Kind::kPress, *e->key, e->from, e->kind == K::kRepeat, 0});
+    }
+    return;
+  }
   const std::optional<TermKey> key =
       bytes_[1] == '[' ? CsiKey(params, final_byte) : Ss3Key(params, final_byte);
   Reset();
   if (key) EmitKey(*key, out);
 }
 
-void KeyDecoder::Emit(std::optional<pc::PcKey> key, std::vector<pc::PcKey>& out) {
-  if (key) out.push_back(*key);
+void KeyDecoder::Emit(std::optional<pc::PcKey> key, Out& out) {
+  if (key) out.push_back({DecodedKey::Kind::kPress, *key, {}, false, 0});
 }
 
-void KeyDecoder::EmitKey(TermKey key, std::vector<pc::PcKey>& out) {
+void KeyDecoder::EmitKey(TermKey key, Out& out) {
   Emit(PcKeyFor(key, layout_), out);
+}
+
+namespace {
+
+void PressesOnly(const std::vector<DecodedKey>& events, std::vector<pc::PcKey>& out) {
+  for (const DecodedKey& e : events)
+    if (e.kind == DecodedKey::Kind::kPress) out.push_back(e.key);
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(const TermInput& input, std::vector<pc::PcKey>& out) {
+  Out events;
+  Feed(input, events);
+  PressesOnly(events, out);
+}
+
+void KeyDecoder::Flush(std::vector<pc::PcKey>& out) {
+  Out events;
+  Flush(events);
+  PressesOnly(events, out);
 }
 
 std::vector<pc::PcKey> DecodeBurst(std::span<const TermInput> inputs, FunctionKeyLayout layout) {
@@ -267,6 +303,15 @@ std::vector<pc::PcKey> DecodeBytes(std::string_view bytes, FunctionKeyLayout lay
   for (const char32_t c : pc::DecodeUtf8(bytes))
     inputs.push_back(TermInput::Char(c));
   return DecodeBurst(inputs, layout);
+}
+
+std::vector<DecodedKey> DecodeEvents(std::string_view bytes, FunctionKeyLayout layout) {
+  KeyDecoder decoder(layout);
+  std::vector<DecodedKey> events;
+  for (const char32_t c : pc::DecodeUtf8(bytes))
+    decoder.Feed(TermInput::Char(c), events);
+  decoder.Flush(events);
+  return events;
 }
 
 }  // namespace host

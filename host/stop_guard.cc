@@ -51,8 +51,11 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSY
 
 struct State {
   Terminal terminal;
-  char reset[512] = {};
+  // Two buffers: a new string goes into the one not in use, then the
+  // handler is pointed at it, so a signal never sees half a string.
+  char reset[2][512] = {};
   std::atomic<std::size_t> reset_length = 0;
+  std::atomic<int> reset_in_use = 0;
   std::atomic<bool> installed = false;
   std::atomic<bool> restored = false;
   volatile sig_atomic_t stop_signal = 0;
@@ -191,8 +194,11 @@ void Install(const Terminal& terminal) {
 }
 
 void SetResetString(std::string_view reset) {
-  const std::size_t n = std::min(reset.size(), sizeof g.reset);
-  std::memcpy(g.reset, reset.data(), n);
+  const int next = 1 - g.reset_in_use.load();
+  const std::size_t n = std::min(reset.size(), sizeof g.reset[next]);
+  std::memcpy(g.reset[next], reset.data(), n);
+  g.reset_length.store(0);  // a handler in between writes nothing rather than a mix
+  g.reset_in_use.store(next);
   g.reset_length.store(n);
 }
 
@@ -209,7 +215,8 @@ void Uninstall() {
 
 void RestoreNow() {
   if (!g.installed.load() || g.restored.exchange(true)) return;
-  if (g.terminal.output_fd >= 0) WriteAll(g.terminal.output_fd, g.reset, g.reset_length.load());
+  if (g.terminal.output_fd >= 0)
+    WriteAll(g.terminal.output_fd, g.reset[g.reset_in_use.load()], g.reset_length.load());
   if (g.terminal.input_fd >= 0) tcsetattr(g.terminal.input_fd, TCSANOW, &g.terminal.saved);
   if (g.terminal.capture != nullptr) g.terminal.capture->Stop();
 }

@@ -200,7 +200,10 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
     std::fflush(s.output);
     WriteAll(options.output_fd, kMetaSendsEscapeOn);
   }
-  guard::SetResetString(BuildResetString(s.meta_escape));
+  config.reset = BuildResetString(s.meta_escape);
+  guard::SetResetString(config.reset);
+  // Not the Linux console: it has no such protocol and its keyboard no releases.
+  config.ask_key_releases = options.key_releases && !IsLinuxConsole(term);
 
   ForgetHostStop();
   s.thread = std::thread(RunTerminalLoop, config);

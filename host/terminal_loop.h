@@ -3,6 +3,8 @@
 // It alone calls curses while it runs.
 #pragma once
 
+#include <string>
+
 #include "host/key_mapping.h"
 #include "host/terminal_colours.h"
 #include "host/terminal_glyphs.h"
@@ -19,6 +21,12 @@ struct LoopConfig {
   ColourMode colours = ColourMode::kColour16;
   GlyphStyle glyphs = GlyphStyle::kFancy;
   FunctionKeyLayout function_keys = FunctionKeyLayout::kXterm;
+  // Ask for key releases by the kitty keyboard protocol: the query at
+  // start, the enhancement pushed only when the terminal answers it, and
+  // popped before the loop ends. `reset` is the emergency restore's string
+  // without the pop, which the loop puts before it once it has pushed.
+  bool ask_key_releases = false;
+  std::string reset;
 };
 
 // Runs until kWakeQuit arrives. When the terminal goes away (hang-up, or
