@@ -156,6 +156,9 @@ struct MidiInput::State {
   // Connects the input to port n of its list; false with the reason.
   bool Connect(unsigned n, std::string* why_not);
   void Watch();
+  // Whether the port is there: closes the input, or reopens it when
+  // `reconnect`; the watcher's step, under the mutex.
+  void CheckPort(bool reconnect);
 };
 
 void MidiInput::State::NewInput(std::unique_ptr<RtMidiIn> client) {
@@ -186,37 +189,40 @@ void MidiInput::State::OnMessage(double, std::vector<unsigned char>* message, vo
 
 void MidiInput::State::Watch() {
   std::unique_lock lock(mutex);
-  while (!wake.wait_for(lock, kWatchInterval, [this] { return stopping; })) {
-    const std::vector<std::string> names = PortNames(*lister);
-    const auto at = std::find(names.begin(), names.end(), port_name);
-    if (connected && at == names.end()) {
+  while (!wake.wait_for(lock, kWatchInterval, [this] { return stopping; }))
+    CheckPort(true);
+}
+
+void MidiInput::State::CheckPort(bool reconnect) {
+  const std::vector<std::string> names = PortNames(*lister);
+  const auto at = std::find(names.begin(), names.end(), port_name);
+  if (connected && at == names.end()) {
+    connected = false;
+    // A client of its own goes with it; a new one connects when it is back.
+    input->cancelCallback();
+    input.reset();
+    if (!said_gone && messages != nullptr) {
+      std::fprintf(messages,
+                   "quavermill: the MIDI port \"%s\" went away; the program runs on without "
+                   "it until it comes back\n",
+                   port_name.c_str());
+      std::fflush(messages);
+    }
+    said_gone = true;
+  } else if (reconnect && !connected && at != names.end()) {
+    try {
+      NewInput(std::make_unique<RtMidiIn>(system->api, kClientName));
+      // The index may differ from the lister's when ports come and go
+      // between the two lists: look again with the input's own.
+      std::string ignored;
+      const auto n = FindPort(PortNames(*input), port_name, &ignored);
+      connected = n && Connect(*n, &ignored);
+    } catch (const RtMidiError&) {
       connected = false;
-      // A client of its own goes with it; a new one connects when it is back.
+    }
+    if (!connected && input) {
       input->cancelCallback();
       input.reset();
-      if (!said_gone && messages != nullptr) {
-        std::fprintf(messages,
-                     "quavermill: the MIDI port \"%s\" went away; the program runs on without "
-                     "it until it comes back\n",
-                     port_name.c_str());
-        std::fflush(messages);
-      }
-      said_gone = true;
-    } else if (!connected && at != names.end()) {
-      try {
-        NewInput(std::make_unique<RtMidiIn>(system->api, kClientName));
-        // The index may differ from the lister's when ports come and go
-        // between the two lists: look again with the input's own.
-        std::string ignored;
-        const auto n = FindPort(PortNames(*input), port_name, &ignored);
-        connected = n && Connect(*n, &ignored);
-      } catch (const RtMidiError&) {
-        connected = false;
-      }
-      if (!connected && input) {
-        input->cancelCallback();
-        input.reset();
-      }
     }
   }
 }
@@ -270,6 +276,9 @@ MidiInput::~MidiInput() {
     }
     state_->wake.notify_all();
     state_->watcher.join();
+    // A port that went away since the watcher last looked is said too.
+    std::lock_guard lock(state_->mutex);
+    state_->CheckPort(false);
   }
   if (state_->input) {
     state_->input->cancelCallback();
