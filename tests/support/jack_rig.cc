@@ -123,6 +123,12 @@ bool JackMidiSender::Connect(const std::string& destination, std::string* why) {
 void JackMidiSender::Send(std::vector<std::uint8_t> bytes) {
   std::lock_guard lock(mutex_);
   pending_.push_back(std::move(bytes));
+  last_sent_ns_ = 0;
+}
+
+std::int64_t JackMidiSender::LastSentNs() {
+  std::lock_guard lock(mutex_);
+  return last_sent_ns_;
 }
 
 std::uint64_t JackMidiSender::Cycles() {
@@ -141,6 +147,9 @@ void JackMidiSender::Close() {
 
 int JackMidiSender::Process(std::uint32_t frames, void* self) {
   auto* s = static_cast<JackMidiSender*>(self);
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
   void* buffer = jack_port_get_buffer(static_cast<jack_port_t*>(s->port_), frames);
   jack_midi_clear_buffer(buffer);
   // The test's thread holds the lock only to queue: a cycle that finds it
@@ -152,6 +161,7 @@ int JackMidiSender::Process(std::uint32_t frames, void* self) {
     const std::vector<std::uint8_t>& e = s->pending_.front();
     if (jack_midi_event_write(buffer, frame++, e.data(), e.size()) != 0) break;
     s->pending_.pop_front();
+    if (s->pending_.empty()) s->last_sent_ns_ = now;
   }
   ++s->cycles_;
   return 0;

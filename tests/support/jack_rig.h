@@ -47,6 +47,9 @@ class JackMidiSender {
   std::string PortName() const { return name_ + ":out"; }
   // The process cycles run so far; a test waits for a cycle after a send.
   std::uint64_t Cycles();
+  // The steady time (ns) at the start of the cycle that wrote the last event
+  // sent, 0 while it waits; the time a measurement counts from.
+  std::int64_t LastSentNs();
 
  private:
   static int Process(std::uint32_t frames, void* self);
@@ -57,6 +60,7 @@ class JackMidiSender {
   std::mutex mutex_;
   std::deque<std::vector<std::uint8_t>> pending_;
   std::uint64_t cycles_ = 0;
+  std::int64_t last_sent_ns_ = 0;
 };
 
 }  // namespace qm_test
