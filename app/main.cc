@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_places.h"
 #include "app/editor.h"
 #include "app/options.h"
 #include "app/render_command.h"
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
   const app::ParseResult parsed = app::ParseEditorOptions(args);
   switch (parsed.outcome) {
     case app::ParseOutcome::kHelp:
-      return app::WriteInformation(app::UsageText(), stdout, stderr);
+      return app::WriteInformation(
+          app::UsageText() + app::DataPlacesHelp(app::ProgramDataDirectories()), stdout, stderr);
     case app::ParseOutcome::kVersion:
       return app::WriteInformation(std::string("quavermill ") + QM_VERSION + "\n", stdout, stderr);
     case app::ParseOutcome::kError:
