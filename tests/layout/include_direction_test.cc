@@ -36,7 +36,8 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
       {"files", {"formats", "patterns", "shell", "tui", "engine", "platform"}},
       {"voices", {"formats", "files", "patterns", "shell", "tui", "engine", "platform"}},
       {"render", {"formats", "engine", "chip", "platform"}},
-      {"data", {"formats", "engine", "platform", "chip"}},
+      // The program's own glyphs, which the icon is drawn from.
+      {"data", {"formats", "engine", "platform", "chip", "shell/glyphs.h"}},
       {"app",
        {"host", "render", "voices", "files", "formats", "patterns", "shell", "tui", "engine",
         "platform", "chip"}},
