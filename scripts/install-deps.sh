@@ -16,12 +16,15 @@ run_packages=(
 # GoogleTest and Google Benchmark, clang for the fuzz targets, tmux for the
 # end-to-end tests, PulseAudio and sox for the audio tests, Xvfb, xdotool and
 # XTest for the window's tests and benchmarks, clang-format for the
-# formatting every change keeps.
+# formatting every change keeps; for the Debian package's tests, dpkg-dev
+# (dpkg-shlibdeps for cpack, dpkg-parsechangelog), lintian, the desktop
+# entry's and the metainfo's validators and xdg-user-dir.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   tmux pulseaudio pulseaudio-utils sox
   xvfb xdotool libxtst-dev
+  dpkg-dev lintian desktop-file-utils appstream xdg-user-dirs
 )
 
 # ImageMagick's import for the README's pictures (scripts/screenshots.sh).

@@ -81,6 +81,7 @@ TEST_P(InstalledProgram, FindsTheBankAndTheDemoOfItsOwnPrefix) {
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText("[Instrument selector:]"));
   tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForRow(11, "ll  Quavermill  Quavermill  Quavermill"));
   tmux.SendKeys({"M-x"});
   EXPECT_EQ(tmux.WatchedStatus(10s), 0);
   EXPECT_TRUE(fs::is_empty(empty)) << "the program wrote into the directory it started in";
