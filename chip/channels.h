@@ -45,9 +45,11 @@ void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, st
 // each heard alone and doubled; the snare and the cymbal (slots 16 and 17)
 // in the next sample's word. noise holds the noise register at each
 // sample's start; cymbal_phase carries the cymbal's phase output from one
-// sample to the next, where the hi-hat reads it.
+// sample to the next, where the hi-hat reads it. Channel 7's instruments
+// add to mix7, channel 8's to mix8 (the same array, or one per channel).
 void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16_t& cymbal_phase,
-                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix);
+                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix7,
+                  std::int32_t* mix8);
 
 // A channel whose slots are both dormant: it adds nothing; its phases and
 // the modulator's feedback history move as if it had run.

@@ -38,8 +38,11 @@ struct RhythmState {
   std::uint32_t cymbal_before;  // the cymbal's phase output of the sample before
 };
 
+// With kSplit, channel 7's instruments go to mix7 and channel 8's to mix8;
+// else mix7 is mix8.
+template <bool kSplit>
 void RenderRhythmSegment(RhythmState& r, const std::uint32_t* noise, std::size_t from,
-                         std::size_t to, std::int32_t* mix) {
+                         std::size_t to, std::int32_t* mix7, std::int32_t* mix8) {
   RhythmState s = r;
   RhythmRun& hihat = s.op[0];
   RhythmRun& tom = s.op[1];
@@ -60,18 +63,35 @@ void RenderRhythmSegment(RhythmState& r, const std::uint32_t* noise, std::size_t
     const std::int32_t cy = Lookup(cymbal, CymbalPhase(h, t));
     s.cymbal_before = t;
     // The snare and the cymbal (slots 16 and 17) are heard in the next word.
-    mix[i] += 2 * ((hh & hihat.heard) + (tt & tom.heard));
-    mix[i + 1] += 2 * ((sd & snare.heard) + (cy & cymbal.heard));
+    if constexpr (kSplit) {
+      mix7[i] += 2 * (hh & hihat.heard);
+      mix8[i] += 2 * (tt & tom.heard);
+      mix7[i + 1] += 2 * (sd & snare.heard);
+      mix8[i + 1] += 2 * (cy & cymbal.heard);
+    } else {
+      mix7[i] += 2 * ((hh & hihat.heard) + (tt & tom.heard));
+      mix7[i + 1] += 2 * ((sd & snare.heard) + (cy & cymbal.heard));
+    }
     for (RhythmRun& op : s.op)
       op.phase = (op.phase + op.inc) & kPhaseMask;
   }
   r = s;
 }
 
+void RenderRhythmSegment(RhythmState& r, const std::uint32_t* noise, std::size_t from,
+                         std::size_t to, std::int32_t* mix7, std::int32_t* mix8) {
+  if (mix7 == mix8) {
+    RenderRhythmSegment<false>(r, noise, from, to, mix7, mix8);
+  } else {
+    RenderRhythmSegment<true>(r, noise, from, to, mix7, mix8);
+  }
+}
+
 }  // namespace
 
 void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16_t& cymbal_phase,
-                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix) {
+                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix7,
+                  std::int32_t* mix8) {
   Slot* slots[4] = {&hihat, &tom, &snare, &cymbal};
   RhythmState r{{LoadRhythm(hihat), LoadRhythm(tom), LoadRhythm(snare), LoadRhythm(cymbal)},
                 {hihat.out1, hihat.out2},
@@ -84,7 +104,7 @@ void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16
   while (i < eg.length) {
     const std::size_t at = *std::min_element(next, next + 4);
     const std::size_t end = at == eg.length ? at : at + 1;
-    RenderRhythmSegment(r, noise, i, end, mix);
+    RenderRhythmSegment(r, noise, i, end, mix7, mix8);
     if (at == eg.length) break;
     // The envelopes' work after sample `at`; a key-on restarts the phase,
     // which then holds one increment.

@@ -15,10 +15,7 @@
 namespace chip {
 namespace {
 
-// Samples are rendered in blocks that never cross a tremolo or vibrato
-// step, so that both are constant within a block.
-constexpr std::size_t kBlockSamples = kSamplesPerTremoloStep;
-static_assert(kSamplesPerVibratoStep % kBlockSamples == 0);
+static_assert(kSamplesPerVibratoStep % kSamplesPerTremoloStep == 0);
 
 constexpr std::uint32_t kAllSlots = kSlotReaders;
 static_assert(kClocksPerPass == int(kClocksPerSample));
@@ -87,6 +84,8 @@ void Ym3812::Reset() {
   tremolo_step_ = kTremoloSteps - 1;
   cymbal_phase_ = 0;
   late_sum_ = 0;
+  late_taps_ = {};
+  late_taps_split_ = true;
   vibrato_step_ = static_cast<std::uint8_t>(kCountAtReset / kSamplesPerVibratoStep % kVibratoSteps);
   flags_ = 0;
   index_ = 0;
@@ -284,6 +283,17 @@ bool Ym3812::RhythmMode() const {
 }
 
 void Ym3812::Generate(std::int16_t* out, std::size_t n) {
+  if (n > 0) late_taps_split_ = false;
+  GenerateBlocks<false>(out, n, nullptr);
+}
+
+void Ym3812::Generate(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
+  if (taps == nullptr) return Generate(out, n);
+  GenerateBlocks<true>(out, n, taps);
+}
+
+template <bool kTaps>
+void Ym3812::GenerateBlocks(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
   while (n > 0) {
     if (pending_.NextDue() <= samples_) pending_.LandDue(samples_, Lander{this});
     const std::uint64_t count = Count();
@@ -303,13 +313,15 @@ void Ym3812::Generate(std::int16_t* out, std::size_t n) {
     // End it where a write reaches more of its readers.
     const std::uint64_t due = pending_.NextDue() - samples_;
     if (due < len) len = static_cast<std::size_t>(due);
-    RenderBlock(out, len);
+    RenderBlock<kTaps>(out, len, taps);
     out += len;
+    if constexpr (kTaps) taps += len;
     n -= len;
   }
 }
 
-void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
+template <bool kTaps>
+void Ym3812::RenderBlock(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
   const bool pulse = csm_pulse_;
   csm_pulse_ = false;
   if (pulse) {
@@ -319,10 +331,14 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
   PrepareSlots();
   // mix[i] is the word of sample i; slots 15-17 of sample i add to mix[i +
   // 1], and mix[n] is carried to the next block.
-  std::int32_t mix[kBlockSamples + 1] = {};
+  BlockMix mix = {};
   mix[0] = late_sum_;
   const bool silent = RenderSilentBlock(n);
-  if (!silent) RenderChannels(n, mix);
+  if constexpr (kTaps) {
+    RenderTaps(n, silent, mix, taps);
+  } else if (!silent) {
+    RenderChannels<false>(n, mix, nullptr);
+  }
   late_sum_ = mix[n];
   if (pulse) {
     for (int s = 0; s < kSlots; ++s)
@@ -348,6 +364,31 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n) {
     std::copy(block, block + n, out);
   }
   AdvanceCounters(n);
+}
+
+// The block with each channel summed on its own; mix is their sum.
+void Ym3812::RenderTaps(std::size_t n, bool silent, BlockMix& mix, ChannelTaps* taps) {
+  BlockMix parts[kChannels] = {};
+  if (late_taps_split_) {
+    for (int c = 0; c < kChannels; ++c)
+      parts[c][0] = late_taps_[static_cast<std::size_t>(c)];
+  } else {
+    parts[6][0] = late_sum_;  // not known by channel (see Generate())
+  }
+  if (!silent) RenderChannels<true>(n, mix, parts);
+  for (std::size_t i = 0; i <= n; ++i) {
+    std::int32_t sum = 0;
+    for (int c = 0; c < kChannels; ++c)
+      sum += parts[c][i];
+    mix[i] = sum;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    for (int c = 0; c < kChannels; ++c)
+      taps[i][static_cast<std::size_t>(c)] = parts[c][i];
+  }
+  for (int c = 0; c < kChannels; ++c)
+    late_taps_[static_cast<std::size_t>(c)] = parts[c][n];
+  late_taps_split_ = true;
 }
 
 // Values that hold for a whole block: the phase increments with the
@@ -393,7 +434,10 @@ bool Ym3812::RenderSilentBlock(std::size_t n) {
   return true;
 }
 
-void Ym3812::RenderChannels(std::size_t n, std::int32_t* mix) {
+// The channels' outputs into mix, or with parts into parts[channel], one
+// channel at a time.
+template <bool kTaps>
+void Ym3812::RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts) {
   EgBlock eg;
   eg.Fill(eg_clock_, n);
   const bool rhythm = RhythmMode();
@@ -408,6 +452,7 @@ void Ym3812::RenderChannels(std::size_t n, std::int32_t* mix) {
     noise_ = NoiseAfter(noise_, n);
   }
   ChannelJob jobs[kChannels];
+  int channel_of[kChannels];
   std::size_t count = 0;
   for (int c = 0; c < (rhythm ? 7 : kChannels); ++c) {
     Slot& mod = slots_[static_cast<std::size_t>(ModulatorOf(c))];
@@ -418,6 +463,7 @@ void Ym3812::RenderChannels(std::size_t n, std::int32_t* mix) {
       // The carrier takes its modulation, and the modulator is heard, by
       // the connection bit each of them sees.
       const bool bass_drum = c == 6 && rhythm;
+      if constexpr (kTaps) channel_of[count] = c;
       jobs[count++] = {&mod,
                        &car,
                        Feedback(c),
@@ -427,10 +473,15 @@ void Ym3812::RenderChannels(std::size_t n, std::int32_t* mix) {
                        bass_drum};
     }
   }
-  RenderTwoOpChannels(std::span<const ChannelJob>(jobs, count), eg, mix);
+  if constexpr (kTaps) {
+    for (std::size_t j = 0; j < count; ++j)
+      RenderTwoOpChannels(std::span<const ChannelJob>(&jobs[j], 1), eg, parts[channel_of[j]]);
+  } else {
+    RenderTwoOpChannels(std::span<const ChannelJob>(jobs, count), eg, mix);
+  }
   if (rhythm) {
     RenderRhythm(slots_[kHiHat], slots_[kTom], slots_[kSnare], slots_[kCymbal], cymbal_phase_, eg,
-                 noise, mix);
+                 noise, kTaps ? parts[7] : mix, kTaps ? parts[8] : mix);
   } else {
     KeepCymbalPhase(n, cymbal_before);
   }

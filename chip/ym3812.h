@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "chip/envelope.h"
+#include "chip/lfo.h"
 #include "chip/noise.h"
 #include "chip/pending_writes.h"
 #include "chip/registers.h"
@@ -24,7 +25,18 @@ inline constexpr std::uint32_t kClocksPerSample = 72;
 // 49,715.9 Hz: one output sample per 72 master clocks.
 inline constexpr double kSampleRateHz = double(kMasterClockHz) / kClocksPerSample;
 
+// Each channel's part of one output sample's sum before the clamp, chip
+// channels 0-8. In rhythm mode the bass drum is channel 6's part, the
+// hi-hat and the snare drum channel 7's, the tom-tom and the top cymbal
+// channel 8's, as the sum adds them. The nine parts add up to the sum that
+// the output clamps.
+using ChannelTaps = std::array<std::int32_t, kChannels>;
+
 class Ym3812 {
+  // Samples are rendered in blocks that never cross a tremolo or vibrato
+  // step, so that both are constant within a block.
+  static constexpr std::size_t kBlockSamples = kSamplesPerTremoloStep;
+
  public:
   // What Generate() delivers.
   enum class Output : std::uint8_t {
@@ -65,6 +77,12 @@ class Ym3812 {
   // bits are read once per sample, so a key-off and a key-on that a slot
   // sees from the same sample do nothing.
   void Generate(std::int16_t* out, std::size_t n);
+  // The same, and with taps (not null) each sample's parts per channel in
+  // taps[0..n-1]: the same samples, at some cost. The parts are exact when
+  // every call since Reset() asked for them; after a call without taps, the
+  // first sample's part of the carriers of channels 6-8 (heard a sample
+  // late) carried from the call before is counted in channel 6.
+  void Generate(std::int16_t* out, std::size_t n, ChannelTaps* taps);
 
   void SetOutput(Output output) { output_ = output; }
   Output output() const { return output_; }
@@ -100,10 +118,20 @@ class Ym3812 {
   void SetKey(int slot, bool key);
   bool RhythmMode() const;
   unsigned Feedback(int channel) const;
-  void RenderBlock(std::int16_t* out, std::size_t n);
+  // One block's sums (n + 1 words: the last carries slots 15-17 of the
+  // block's last sample to the next block's first).
+  using BlockMix = std::int32_t[kBlockSamples + 1];
+  // With kTaps, each channel's part by itself into taps (and parts).
+  template <bool kTaps>
+  void GenerateBlocks(std::int16_t* out, std::size_t n, ChannelTaps* taps);
+  template <bool kTaps>
+  void RenderBlock(std::int16_t* out, std::size_t n, ChannelTaps* taps);
   void PrepareSlots();
   bool RenderSilentBlock(std::size_t n);
-  void RenderChannels(std::size_t n, std::int32_t* mix);
+  // (Not inlined: a silent block needs none of its stack frame.)
+  template <bool kTaps>
+  [[gnu::noinline]] void RenderChannels(std::size_t n, BlockMix& mix, BlockMix* parts);
+  void RenderTaps(std::size_t n, bool silent, BlockMix& mix, ChannelTaps* taps);
   void KeepCymbalPhase(std::size_t n, std::uint32_t before);
   void AdvanceCounters(std::size_t n);
   // The count of the counters at the next sample.
@@ -124,6 +152,8 @@ class Ym3812 {
   std::uint16_t tremolo_step_ = 0;        // 0..209
   std::uint16_t cymbal_phase_ = 0;        // the cymbal's 10-bit phase output of the last sample
   std::int32_t late_sum_ = 0;             // slots 15-17 of the last sample, for the next word
+  ChannelTaps late_taps_{};               // late_sum_ by channel, after a block with taps
+  bool late_taps_split_ = true;           // late_taps_ holds late_sum_'s parts
   std::uint8_t vibrato_step_ = 0;         // 0..7
   std::uint8_t flags_ = 0;                // status bits 6 and 5: timer 1 and 2 overflowed
   std::uint8_t index_ = 0;                // the register the next data write reaches

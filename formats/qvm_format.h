@@ -31,6 +31,11 @@
 
 namespace qvm {
 
+// No song file is larger: the largest version 1.1 song is about 112 KB
+// (every line of nine channels as a three-byte event), version 1.0 at most
+// 37,159 bytes. Every reader of song files refuses a larger one unread.
+inline constexpr std::uint64_t kMaxFileBytes = 1 << 20;
+
 inline constexpr std::string_view kMagic10 = "QVM1.0";
 inline constexpr std::string_view kMagic11 = "QVM1.1";
 inline constexpr std::size_t kMagicBytes = 6;

@@ -16,7 +16,7 @@ VgmRenderer::VgmRenderer(const VgmLog& log, chip::Ym3812::Output output)
   has_pending_ = Fetch();
 }
 
-VgmRenderer::VgmRenderer(std::span<const std::uint8_t> file, const VgmHeader& header,
+VgmRenderer::VgmRenderer(const ByteSource& file, const VgmHeader& header,
                          chip::Ym3812::Output output)
     : stream_(std::in_place, file, header),
       clock_hz_(header.clock_hz),

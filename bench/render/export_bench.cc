@@ -68,14 +68,14 @@ void BM_SongToWav(benchmark::State& state) {
   state.counters["x_real_time_cpu"] = audio_s / cpu_s;
 }
 // At 44,100 Hz (resampled) and at the chip's own 49,716 Hz; with stems, the
-// mix and nine stems, each from a chip of its own.
+// mix and nine stems from one chip's taps.
 BENCHMARK(BM_SongToWav)
     ->ArgsProduct({{0}, {44'100, 49'716}})
     ->ArgNames({"stems", "rate"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_SongToWav)
-    ->Args({1, 44'100})
+    ->ArgsProduct({{1}, {44'100, 49'716}})
     ->ArgNames({"stems", "rate"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The streamed render takes the same writes as the whole log's.
   {
-    render::VgmRenderer streamed(bytes, render::CheckVgm(bytes));
+    const render::MemoryBytes file(bytes);
+    render::VgmRenderer streamed(file, render::CheckVgm(file));
     render::VgmRenderer whole(log);
     std::vector<std::int16_t> a(4096);
     std::vector<std::int16_t> b(4096);

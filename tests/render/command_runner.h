@@ -24,6 +24,11 @@ pid_t StartQuavermill(const std::vector<std::string>& args, const std::filesyste
                       const std::string& shell_prefix = "");
 Outcome WaitQuavermill(pid_t pid, const std::filesystem::path& dir);
 
+// Runs `quavermill ARGS` with its standard output a pipe whose reading end
+// is closed before it starts (as `quavermill ... | true` may find it).
+Outcome RunQuavermillIntoClosedPipe(const std::vector<std::string>& args,
+                                    const std::filesystem::path& dir);
+
 inline Outcome RunQuavermill(const std::vector<std::string>& args, const std::filesystem::path& dir,
                              const std::string& shell_prefix = "") {
   return WaitQuavermill(StartQuavermill(args, dir, shell_prefix), dir);
