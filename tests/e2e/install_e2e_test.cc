@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/relocated_bank.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,27 +35,20 @@ void Install(const fs::path& prefix) {
   ASSERT_EQ(result.status, (e2e::ExitStatus{0, 0})) << result.out << result.err;
 }
 
-void WriteOneVoiceBank(const fs::path& path, const std::string& name) {
-  std::vector<std::uint8_t> bank(name.begin(), name.end());
-  bank.insert(bank.end(), {0x01, 0x21, 0x3F, 0x00, 0xF0, 0xF1, 0xFF, 0x05, 0x01, 0x00});
-  ASSERT_EQ(bank.size(), 20u);
-  qm_test::WriteFile(path, bank);
-}
-
 TEST_P(InstalledProgram, FindsTheBankAndTheDemoOfItsOwnPrefix) {
   const InstallCase& c = GetParam();
-  e2e::TmuxSession tmux;
-  const fs::path prefix = tmux.Directory() / c.prefix;
+  const qm_test::TempDir scratch;
+  const fs::path prefix = scratch.path() / c.prefix;
   ASSERT_NO_FATAL_FAILURE(Install(prefix));
   const fs::path data = prefix / "share" / "quavermill";
   ASSERT_TRUE(fs::is_regular_file(data / "DEMO.QVM"));
-  ASSERT_NO_FATAL_FAILURE(WriteOneVoiceBank(data / "ST.BNK", c.voice));
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteOneVoiceBank(data / "ST.BNK", c.voice));
 
   fs::path program = prefix / "bin" / "quavermill";
   if (c.through_a_symlink) {
-    fs::create_directory(tmux.Directory() / "links");
-    fs::create_symlink(program, tmux.Directory() / "links" / "quavermill");
-    program = tmux.Directory() / "links" / "quavermill";
+    fs::create_directory(scratch.path() / "links");
+    fs::create_symlink(program, scratch.path() / "links" / "quavermill");
+    program = scratch.path() / "links" / "quavermill";
   }
 
   // The help names the install's own places, whichever way it was started.
@@ -67,24 +61,7 @@ TEST_P(InstalledProgram, FindsTheBankAndTheDemoOfItsOwnPrefix) {
   EXPECT_NE(help.out.find("the demo song, " + (data / "DEMO.QVM").string()), std::string::npos)
       << help.out;
 
-  const fs::path empty = tmux.Directory() / "empty";
-  fs::create_directory(empty);
-  e2e::SessionOptions options;
-  options.cwd = empty;
-  tmux.StartWatched({program.string(), "--no-audio"}, options);
-  ASSERT_TRUE(tmux.WaitForText("(F1=Help)"));
-  tmux.SendKeys({"F3"});
-  ASSERT_TRUE(tmux.WaitForText("[Instrument selector:]"));
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("[Voice:]"));
-  EXPECT_TRUE(tmux.WaitForText("│ " + std::string(c.voice) + " │"));
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("[Instrument selector:]"));
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForRow(11, "ll  Quavermill  Quavermill  Quavermill"));
-  tmux.SendKeys({"M-x"});
-  EXPECT_EQ(tmux.WatchedStatus(10s), 0);
-  EXPECT_TRUE(fs::is_empty(empty)) << "the program wrote into the directory it started in";
+  e2e::ExpectTheBankListShows(program, c.voice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefixes, InstalledProgram,

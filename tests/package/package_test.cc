@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/relocated_bank.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/package/extracted_package.h"
 #include "tests/support/temp_dir.h"
@@ -25,8 +26,6 @@ using package::RunOk;
 using package::ThePackage;
 
 const std::string kId = "org.quavermill.Quavermill";
-// Row 12 of the main screen with nothing over it.
-const std::string kMainScreenRow12 = "ll  Quavermill  Quavermill  Quavermill";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -215,28 +214,8 @@ TEST(Package, TheProgramRunsFromTheExtractedFilesAndReadsTheirBank) {
   EXPECT_EQ(qm_test::ReadFile(data / "ST.BNK"), qm_test::ReadFile(QM_BUILT_BANK));
   EXPECT_EQ(qm_test::ReadFile(data / "DEMO.QVM"), qm_test::ReadFile(QM_BUILT_DEMO));
 
-  const std::string name = "Packaged  ";
-  std::vector<std::uint8_t> bank(name.begin(), name.end());
-  bank.insert(bank.end(), {0x01, 0x21, 0x3F, 0x00, 0xF0, 0xF1, 0xFF, 0x05, 0x01, 0x00});
-  qm_test::WriteFile(data / "ST.BNK", bank);
-
-  e2e::TmuxSession tmux;
-  const fs::path empty = tmux.Directory() / "empty";
-  fs::create_directory(empty);
-  e2e::SessionOptions options;
-  options.cwd = empty;
-  tmux.StartWatched({program.string(), "--no-audio"}, options);
-  ASSERT_TRUE(tmux.WaitForText("(F1=Help)"));
-  tmux.SendKeys({"F3"});
-  ASSERT_TRUE(tmux.WaitForText("[Instrument selector:]"));
-  tmux.SendKeys({"Enter"});
-  EXPECT_TRUE(tmux.WaitForText("│ Packaged   │"));
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("[Instrument selector:]"));
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForRow(11, kMainScreenRow12));
-  tmux.SendKeys({"M-x"});
-  EXPECT_EQ(tmux.WatchedStatus(10s), 0);
+  ASSERT_NO_FATAL_FAILURE(e2e::WriteOneVoiceBank(data / "ST.BNK", "Packaged  "));
+  e2e::ExpectTheBankListShows(program, "Packaged  ");
 }
 
 }  // namespace
