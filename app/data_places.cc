@@ -44,6 +44,10 @@ VoiceBankSearch BankSearchFor(const std::string& bank_file, const DataDirectorie
   return search;
 }
 
+VoiceBankSearch EditorBankSearch(const std::string& bank_file) {
+  return BankSearchFor(bank_file, ProgramDataDirectories());
+}
+
 std::string DataPlacesHelp(const DataDirectories& dirs) {
   std::string text =
       "\n"

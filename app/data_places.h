@@ -28,6 +28,9 @@ std::vector<std::string> DataPlaces(const DataDirectories& dirs);
 // The places of ST.BNK: --bank FILE alone when given; otherwise ST.BNK in
 // the current directory (a DOS name), then in each of DataPlaces.
 VoiceBankSearch BankSearchFor(const std::string& bank_file, const DataDirectories& dirs);
+// With this executable's directories: where the editor looks, and `bank
+// list` without a bank.
+VoiceBankSearch EditorBankSearch(const std::string& bank_file);
 
 // The help's lines on the bank's places, in order, and on where the demo
 // song is (the first of DataPlaces that holds DEMO.QVM, if any).

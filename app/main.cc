@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bank_command.h"
 #include "app/data_places.h"
 #include "app/editor.h"
 #include "app/options.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   // A subcommand as the first argument; a song of that name needs its extension.
   if (argc > 1 && std::strcmp(argv[1], "render") == 0) return RunRenderCommand(argc - 1, argv + 1);
   if (argc > 1 && std::strcmp(argv[1], "vgm") == 0) return RunVgmCommand(argc - 1, argv + 1);
+  if (argc > 1 && std::strcmp(argv[1], "bank") == 0) return RunBankCommand(argc - 1, argv + 1);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const app::ParseResult parsed = app::ParseEditorOptions(args);
   switch (parsed.outcome) {

@@ -34,7 +34,7 @@ void WireProgram(const EditorOptions& options) {
   SetScreenEntries(screens);
   // Step 4 of the tick: the meters, the voice view and the trace lines.
   SetLiveDisplayHook(ShowLiveDisplays);
-  SetVoiceBankSearch(BankSearchFor(options.bank_file, ProgramDataDirectories()));
+  SetVoiceBankSearch(EditorBankSearch(options.bank_file));
   // A stop from outside: the song now against the song as last saved.
   SetRescueHooks({[] { return SongBytesAsEdited(); }, [] { return SavedSongBytes(); }});
 }

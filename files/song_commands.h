@@ -4,7 +4,14 @@
 // program goes on.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "files/song_file.h"
+
+// The error box of a file that failed: "Could not WHAT <NAME>:" and the
+// reason's lines.
+void ShowFileError(std::string_view what, const SongFile& file, const std::string& reason);
 
 enum class LoadOutcome {
   kLoaded,        // the file's song is the song in memory

@@ -17,6 +17,8 @@ for target in build/fuzz/fuzz/*/*_fuzz; do
   case "$name" in
     qvm_reader_fuzz) cp fuzz/formats/corpus/qvm/* "$corpus"/ ;;
     mus_import_fuzz) cp fuzz/formats/corpus/mus/* "$corpus"/ ;;
+    sbi_reader_fuzz) cp fuzz/formats/corpus/sbi/* "$corpus"/ ;;
+    ibk_reader_fuzz) cp fuzz/formats/corpus/ibk/* "$corpus"/ ;;
     key_decoder_fuzz) cp fuzz/host/corpus/* "$corpus"/ ;;
     console_font_fuzz)
       cp fuzz/host/font_corpus/* "$corpus"/

@@ -49,3 +49,19 @@ std::uint8_t ReadCommandKey() {
   }
   return scan;
 }
+
+bool IsPlaybackKey(std::uint8_t scan) {
+  for (const HotKey& key : kHotKeys) {
+    if (key.scan != scan) continue;
+    switch (key.command.command) {
+      case Command::kPlaySong:
+      case Command::kPlayPattern:
+      case Command::kPlayFromPattern:
+      case Command::kStopPlaying:
+        return true;
+      default:
+        return false;
+    }
+  }
+  return false;
+}

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/song.h"
+#include "engine/song_history.h"
+#include "patterns/entry_keys.h"
 #include "platform/pc_keys.h"
 #include "shell/command_key.h"
 #include "shell/dispatch.h"
@@ -14,6 +16,7 @@
 #include "tui/screen_tools.h"
 #include "tui/text_helpers.h"
 #include "tui/window_stack.h"
+#include "voices/audition.h"
 #include "voices/frame_chars.h"
 #include "voices/voice_fields.h"
 
@@ -32,6 +35,7 @@ struct VoiceEditor {
   int field = kNameField;
   int op = 1;
   std::uint8_t name_cursor = 255;  // after the last character
+  Audition audition;
 };
 
 // A key as the editor acts on it: a scan code (extended) or a plain code,
@@ -41,8 +45,14 @@ struct EditorKey {
   std::uint8_t code;
 };
 
-void DrawFrame() {
-  DrawBox(10, 3, 59, 17, kFrameAttr, "Instrument number: 000");
+// "Instrument number: 007" for song voice 7; 000 for #F3's scratch voice.
+std::string Title(int number) {
+  const std::string digits = std::to_string(number);
+  return "Instrument number: " + std::string(3 - digits.size(), '0') + digits;
+}
+
+void DrawFrame(int number) {
+  DrawBox(10, 3, 59, 17, kFrameAttr, Title(number));
   for (int k = 0; k <= 1; ++k) {
     DrawBox(10 + 30 * k, 7, 29, 13, kFrameAttr, "Operator " + std::to_string(k + 1) + ":");
     Window(12 + 30 * k, 8, 80, 25);
@@ -140,6 +150,7 @@ bool ActOnKey(VoiceEditor& e, EditorKey key) {
       default:
         break;
     }
+    if (IsPlaybackKey(key.code)) HandChannelsToPlayer(e.audition);
     return false;
   }
   switch (key.code) {
@@ -160,27 +171,51 @@ bool ActOnKey(VoiceEditor& e, EditorKey key) {
       // The song's history; the work voice is no part of the song.
       ApplyHistoryKey(key.code);
       break;
-    default:  // Enter (4) and every other key: nothing
+    case kAuditionKey:
+      ToggleAudition(e.audition, e.WorkVoice);
+      break;
+    default:
+      // A tone key changes the note being heard; Enter (4) and every other
+      // key: nothing.
+      if (const std::uint8_t semitone = ToneSemitone(static_cast<char>(key.code))) {
+        AuditionToneKey(e.audition, e.WorkVoice, semitone);
+      }
       break;
   }
   return false;
 }
 
-}  // namespace
-
-void EditVoice() {
+// The screen, on a work voice that starts as `start`; the work voice as it
+// is when the screen closes.
+VoiceRecord RunVoiceEditor(const VoiceRecord& start, int number) {
   PushWindow(kFlagOff, kFlagOff, kFlagOff);
   VoiceEditor e;
-  DrawFrame();
+  e.WorkVoice = start;
+  DrawFrame(number);
   bool leave = false;
   do {
     DrawValues(e.WorkVoice);
     if (e.field != kNameField) PaintField(e, kHighlightAttr);
     const EditorKey key = GetKey(e);
     PaintField(e, kFrameAttr);
+    const auto registers = e.WorkVoice.registers;
     leave = ActOnKey(e, key);
+    // A changed field is heard at once.
+    if (e.WorkVoice.registers != registers) ReplayAudition(e.audition, e.WorkVoice);
     // Started with this screen's own code: #F3 here does nothing.
     if (NextScreen == kVoiceEditorScreen) NextScreen = kNoScreen;
   } while (!leave && NextScreen == kNoScreen);
+  EndAudition(e.audition, e.WorkVoice);
   PopWindow();
+  return e.WorkVoice;
+}
+
+}  // namespace
+
+void EditVoice() {
+  RunVoiceEditor(Silence, 0);
+}
+
+void EditSongVoice(int slot) {
+  ReplaceSongVoice(slot, RunVoiceEditor(SongVoices.at(static_cast<std::size_t>(slot)), slot));
 }
