@@ -24,8 +24,8 @@ namespace chip {
 
 // A two-operator channel of the block: FM (the modulator's output shifts
 // the carrier's phase) or additive (both heard); the bass drum is heard by
-// its carrier alone, doubled. A channel's two slots can see a change of
-// its connection a sample apart, so each has its own flag.
+// its carrier alone, doubled (the sum reads the rhythm bit for each of
+// its slots, so a switch can meet a block with one of the two).
 struct ChannelJob {
   Slot* mod = nullptr;
   Slot* car = nullptr;
@@ -33,7 +33,7 @@ struct ChannelJob {
   bool modulated = true;   // the carrier takes the modulator's output (FM)
   bool mod_heard = false;  // the modulator is heard (additive, not the bass drum)
   bool late = false;       // the carrier is heard in the next sample's word
-  bool bass_drum = false;
+  bool bass_drum = false;  // the carrier is heard doubled
 };
 
 // Adds the jobs' outputs for the block to mix (length eg.length + 1: a

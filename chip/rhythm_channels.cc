@@ -29,12 +29,11 @@ std::int32_t Lookup(const RhythmRun& op, std::uint32_t phase) {
 }
 
 // The four instruments between envelope events: hi-hat, tom-tom, snare,
-// cymbal in slot order. hihat_out and tom_out carry the modulators' last
-// two outputs.
+// cymbal in slot order. The die does not store the hi-hat's and the
+// tom-tom's outputs in their channels' feedback memory: on leaving rhythm
+// mode, channels 7 and 8 take up the feedback they had on entering it.
 struct RhythmState {
   RhythmRun op[4];
-  std::int32_t hihat_out[2];
-  std::int32_t tom_out[2];
   std::uint32_t cymbal_before;  // the cymbal's phase output of the sample before
 };
 
@@ -53,11 +52,7 @@ void RenderRhythmSegment(RhythmState& r, const std::uint32_t* noise, std::size_t
     // sample; the snare (16) and cymbal (17) see the hi-hat's of this one.
     const std::uint32_t h = hihat.phase >> kPhaseFractionBits;
     const std::int32_t hh = Lookup(hihat, HiHatPhase(h, s.cymbal_before, HiHatNoise(noise[i])));
-    s.hihat_out[1] = s.hihat_out[0];
-    s.hihat_out[0] = hh;
     const std::int32_t tt = Lookup(tom, tom.phase >> kPhaseFractionBits);
-    s.tom_out[1] = s.tom_out[0];
-    s.tom_out[0] = tt;
     const std::int32_t sd = Lookup(snare, SnarePhase(h, SnareNoise(noise[i])));
     const std::uint32_t t = cymbal.phase >> kPhaseFractionBits;
     const std::int32_t cy = Lookup(cymbal, CymbalPhase(h, t));
@@ -94,8 +89,6 @@ void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16
                   std::int32_t* mix8) {
   Slot* slots[4] = {&hihat, &tom, &snare, &cymbal};
   RhythmState r{{LoadRhythm(hihat), LoadRhythm(tom), LoadRhythm(snare), LoadRhythm(cymbal)},
-                {hihat.out1, hihat.out2},
-                {tom.out1, tom.out2},
                 cymbal_phase};
   std::size_t next[4];
   for (std::size_t k = 0; k < 4; ++k)
@@ -120,10 +113,6 @@ void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16
   }
   for (std::size_t k = 0; k < 4; ++k)
     slots[k]->phase = r.op[k].phase;
-  hihat.out1 = static_cast<std::int16_t>(r.hihat_out[0]);
-  hihat.out2 = static_cast<std::int16_t>(r.hihat_out[1]);
-  tom.out1 = static_cast<std::int16_t>(r.tom_out[0]);
-  tom.out2 = static_cast<std::int16_t>(r.tom_out[1]);
   cymbal_phase = static_cast<std::uint16_t>(r.cymbal_before);
 }
 

@@ -126,6 +126,19 @@ inline constexpr int CarrierOf(int channel) {
   return ModulatorOf(channel) + 3;
 }
 
+constexpr std::uint32_t SlotBit(int slot) {
+  return std::uint32_t{1} << slot;
+}
+inline constexpr std::uint32_t kAllSlots = (std::uint32_t{1} << kSlots) - 1;
+
+// The slots of channels 6-8 in rhythm mode.
+inline constexpr int kBassDrumModulator = 12;
+inline constexpr int kHiHat = 13;
+inline constexpr int kTom = 14;
+inline constexpr int kBassDrumCarrier = 15;
+inline constexpr int kSnare = 16;
+inline constexpr int kCymbal = 17;
+
 // The operator's waveform table: for each of the four waveforms and each
 // 10-bit phase, the log-sine attenuation in bits 11-0, plus kNegativeLog
 // where the output is negated. Where a waveform is silent the entry is

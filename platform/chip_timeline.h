@@ -104,10 +104,16 @@ class ChipTimeline {
     if (bus.sample < position_) ++late_writes_;
     if (bus.sample > last_stamp_sample_) last_stamp_sample_ = bus.sample;
     last_applied_at_ = position_;
-    if (data) {
-      chip_.WriteDataAt(value, bus.clock);
-    } else {
+    if (!data) {
       chip_.WriteIndex(value);
+      indexed_ = true;
+    } else if (indexed_) {
+      // Right after its index write (the program's OplWrite always sends
+      // one): the chip lands it later than a data write sent alone.
+      chip_.WriteAt(chip_.Index(), value, bus.clock);
+      indexed_ = false;
+    } else {
+      chip_.WriteDataAt(value, bus.clock);
     }
   }
 
@@ -116,6 +122,7 @@ class ChipTimeline {
   std::int64_t last_stamp_sample_ = -1;
   std::int64_t last_applied_at_ = -1;
   std::uint64_t late_writes_ = 0;
+  bool indexed_ = false;  // an index write came since the last data write
 };
 
 }  // namespace pc

@@ -60,10 +60,17 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     unlink(temp_path_.c_str());
     throw;
   }
-  // mkstemp creates the file private; give it the mode a new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd_, 0666 & ~mask);
+  // mkstemp creates the file private: give it the mode of the file it
+  // replaces (a bank rewritten keeps its permissions), else the mode a new
+  // file gets.
+  struct stat old {};
+  if (stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    fchmod(fd_, old.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+  }
 }
 
 OutputFile::~OutputFile() {

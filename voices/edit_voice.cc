@@ -32,6 +32,7 @@ constexpr std::uint8_t kNameRow = 2;
 
 struct VoiceEditor {
   VoiceRecord WorkVoice = Silence;
+  int slot = -1;  // the song voice edited, or -1 for #F3's scratch voice
   int field = kNameField;
   int op = 1;
   std::uint8_t name_cursor = 255;  // after the last character
@@ -168,8 +169,14 @@ bool ActOnKey(VoiceEditor& e, EditorKey key) {
       break;
     case kUndoKey:
     case kRedoKey:
-      // The song's history; the work voice is no part of the song.
+      // The song's history. On a song voice the visit so far is the last
+      // change: it is stored as its step first, so that Ctrl-Z takes back
+      // the visit whole, and the work voice then shows the slot as the
+      // history left it (leaving would otherwise store the old work voice
+      // over what was undone). The scratch voice is no part of the song.
+      if (e.slot >= 0) ReplaceSongVoice(e.slot, e.WorkVoice);
       ApplyHistoryKey(key.code);
+      if (e.slot >= 0) e.WorkVoice = SongVoices.at(static_cast<std::size_t>(e.slot));
       break;
     case kAuditionKey:
       ToggleAudition(e.audition, e.WorkVoice);
@@ -185,13 +192,14 @@ bool ActOnKey(VoiceEditor& e, EditorKey key) {
   return false;
 }
 
-// The screen, on a work voice that starts as `start`; the work voice as it
-// is when the screen closes.
-VoiceRecord RunVoiceEditor(const VoiceRecord& start, int number) {
-  PushWindow(kFlagOff, kFlagOff, kFlagOff);
+// The screen, on song voice `slot` (-1: a scratch voice that starts as
+// Silence); the work voice as it is when the screen closes.
+VoiceRecord RunVoiceEditor(int slot) {
   VoiceEditor e;
-  e.WorkVoice = start;
-  DrawFrame(number);
+  e.slot = slot;
+  e.WorkVoice = slot >= 0 ? SongVoices.at(static_cast<std::size_t>(slot)) : Silence;
+  PushWindow(kFlagOff, kFlagOff, kFlagOff);
+  DrawFrame(slot >= 0 ? slot : 0);
   bool leave = false;
   do {
     DrawValues(e.WorkVoice);
@@ -213,9 +221,9 @@ VoiceRecord RunVoiceEditor(const VoiceRecord& start, int number) {
 }  // namespace
 
 void EditVoice() {
-  RunVoiceEditor(Silence, 0);
+  RunVoiceEditor(-1);
 }
 
 void EditSongVoice(int slot) {
-  ReplaceSongVoice(slot, RunVoiceEditor(SongVoices.at(static_cast<std::size_t>(slot)), slot));
+  ReplaceSongVoice(slot, RunVoiceEditor(slot));
 }

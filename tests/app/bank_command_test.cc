@@ -335,6 +335,14 @@ TEST_F(BankCommand, ExportsAVoiceAsTheSbiFileOfItsBytes) {
             (std::set<std::string>{"ST.BNK", "bank.ibk", "out.sbi", "piano.sbi", "wavy.sbi"}));
 }
 
+TEST_F(BankCommand, ABankRewrittenKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(Path("ST.BNK"), mode);
+  ASSERT_EQ(Run({"import", "@ST.BNK", "3", "@piano.sbi"}).status.code, 0);
+  EXPECT_EQ(fs::status(Path("ST.BNK")).permissions(), mode);
+}
+
 TEST_F(BankCommand, AnIbkInstrumentThroughTheBankComesOutAsItsSbiWithoutWaveSelects) {
   ASSERT_EQ(Run({"import", "@ST.BNK", "9", "@bank.ibk:100"}).status.code, 0);
   ASSERT_EQ(Run({"export", "@ST.BNK", "9", "-o", "@i100.sbi"}).status.code, 0);

@@ -220,6 +220,39 @@ INSTANTIATE_TEST_SUITE_P(Songs, ChannelTapsTest, testing::Bool(),
                            return std::string(rhythm.param ? "Rhythm" : "Melodic");
                          });
 
+// Rhythm mode switched on and off mid-sample (so that for a sample or two
+// the slots of channels 6-8 are in both modes, rendered slot by slot), and
+// a test bit on for a while: the taps still add up to the output, and the
+// samples are those without taps.
+TEST(ChannelTaps, TheTapsAddUpWhereTheChipRendersSlotBySlot) {
+  std::vector<SongWrite> song = NineChannels(false);
+  chip::Ym3812 tapped;
+  chip::Ym3812 plain;
+  tapped.SetOutput(Output::kLinear);
+  plain.SetOutput(Output::kLinear);
+  Samples out(kSamples);
+  Samples expected(kSamples);
+  std::vector<ChannelTaps> taps(kSamples);
+  std::size_t next = 0;
+  for (std::size_t at = 0; at < kSamples; at += 100) {
+    for (chip::Ym3812* chip : {&tapped, &plain}) {
+      for (std::size_t k = next; k < song.size() && song[k].sample < at + 100; ++k) {
+        if (song[k].sample >= at) chip->Write(song[k].reg, song[k].value);
+      }
+      if (at % 2000 == 1000) chip->WriteAt(0xBD, (at / 2000) % 2 == 0 ? 0x20 : 0x00, 60);
+      if (at == 15000) chip->WriteAt(0x01, 0x28, 30);  // tremolo and vibrato at every sample
+      if (at == 17000) chip->WriteAt(0x01, 0x20, 30);
+    }
+    while (next < song.size() && song[next].sample < at + 100)
+      ++next;
+    tapped.Generate(&out[at], 100, &taps[at]);
+    plain.Generate(&expected[at], 100);
+  }
+  EXPECT_TRUE(out == expected) << "the same samples";
+  for (std::size_t i = 0; i < kSamples; ++i)
+    ASSERT_EQ(chip::Clamp16(Sum(taps[i])), out[i]) << "sample " << i;
+}
+
 // Between calls with taps, one without: the carriers of channels 6-8 that it
 // leaves to the next sample's word are not known by channel, but the parts
 // still add up to the sum.

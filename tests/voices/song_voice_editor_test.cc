@@ -175,6 +175,23 @@ TEST_F(SongVoiceEditor, AHotKeyThatLeavesStoresTheVoiceToo) {
   EXPECT_EQ(SongVoice(2).Reg(12), 0x00) << "modulator wave 1 stepped down to 0";
 }
 
+TEST_F(SongVoiceEditor, CtrlZInTheEditorTakesBackTheVisitSoFarAndTheWorkVoiceFollows) {
+  EditSlot(7, Lead());
+  const std::size_t undos = Undos();
+  ToAttackRate();
+  Press({"PgUp", "PgUp"});
+  ASSERT_EQ(Value(kAttackRateRow, 1), "7 ");
+  Press({"Ctrl-Z"});
+  EXPECT_EQ(Value(kAttackRateRow, 1), "5 ") << "the field shows the voice as it was";
+  EXPECT_EQ(SongVoice(7), Lead());
+  Press({"Ctrl-Y"});
+  EXPECT_EQ(Value(kAttackRateRow, 1), "7 ");
+  Press({"Ctrl-Z", "Esc"});
+  // Leaving stores the work voice, which is the undone one: nothing to store.
+  EXPECT_EQ(SongVoice(7), Lead());
+  EXPECT_EQ(Undos(), undos) << "the visit was taken back, and no new step made";
+}
+
 TEST_F(SongVoiceEditor, F3InTheEditorGoesBackToTheSelectorAndShiftF3StaysInTheEditor) {
   EditSlot(1, Lead());
   Press({"Down", "#F3"});
