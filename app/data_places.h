@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the program looks for its data, ST.BNK and DEMO.QVM (DESIGN.md
 // section 8), and the help's lines that say so.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quavermill: the editor, and the renders that need no terminal.
 #include <cstdio>
 #include <cstring>

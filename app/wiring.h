@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fills in what the shell reaches through hooks: the screens of the
 // subsystems above it, the help, and where the voice bank is looked for.
 #pragma once

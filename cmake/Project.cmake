@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # qm_warnings(target [STRICT]): the project's warning set; STRICT adds the
 # conversion warnings that the chip and the engine are held to.
 function(qm_warnings target)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "data/icon_picture.h"
 
 #include "shell/glyphs.h"

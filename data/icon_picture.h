@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's icon: six level meters over their channel digits, as the
 // pattern editor shows them, drawn pixel for pixel from the program's own
 // glyphs (shell/glyphs.h) on a black square with rounded corners.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A picture as the files a desktop takes for an icon: a PNG (8-bit RGBA)
 // and an SVG of square pixels, each picture pixel scale x scale.
 #pragma once

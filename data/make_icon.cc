@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the program's icon (data/icon_picture.h) as an SVG and as a PNG of
 // 256 x 256 pixels, for the desktop entry.
 #include <cstdio>

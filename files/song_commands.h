@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the song file commands do with a file: load a QVM song, import a .MUS
 // song, save the song. A file that cannot be read whole, or written, changes
 // nothing in memory and is reported in the error box with its reason; the

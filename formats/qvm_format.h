@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The QVM song file's two layouts, the constants that the writer and the
 // reader share.
 //

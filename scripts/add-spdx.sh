@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Puts the licence line into every file of ours that lacks it, and names each
 # file it changed. The line is the first of a C++ source or header:
 #   // SPDX-License-Identifier: GPL-2.0-or-later

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that are missing, as root or through sudo:
 # with no argument what building and running the program need, with --test
 # also what the tests need. When another install holds the package manager's

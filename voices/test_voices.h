@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice testing mode: a bank voice loaded into all nine channels and
 // played from the tone keys like a small organ. Called straight from the
 // menu; no hot keys act inside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the program looks for ST.BNK and DEMO.QVM (app/data_places.h): the
 // order of the places for the layouts a program runs from, and the help's
 // lines that name them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build under SCRATCH (as DESTDIR) and checks that each file is
 # where the program, man and the desktop look: the executable in BINDIR,
 # ST.BNK and the demo song DEMO.QVM in the data directory compiled into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The icon (data/icon_picture.h, data/image_files.h): the meters drawn from
 // the program's glyphs, and the PNG and SVG read back pixel for pixel.
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An install finds its data wherever it is put: `cmake --install --prefix`
 // into two prefixes of a scratch directory, each program started in an empty
 // directory, once through a symlink from elsewhere. Each prefix's ST.BNK is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Dependencies point one way (DESIGN.md section 2): every `#include
 // "folder/..."` of a source folder must name a folder below it. The link
 // catches most wrong calls; this catches the include of a header whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every file of ours opens with its licence line (scripts/add-spdx.sh adds
 // it): "// SPDX-License-Identifier: GPL-2.0-or-later" first in a C++ source
 // or header; the same after "#" first in a CMake file, or right after the #!

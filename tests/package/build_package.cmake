@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the Debian package of the build into OUT, as `cpack -G DEB` does in
 # the build directory, and checks that it made one.
 file(REMOVE_RECURSE ${OUT})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop entry's Exec line as a desktop runs it: unquoted by the Desktop
 // Entry rules, then started with a recorder in the place of quavermill that
 // writes where it was started and with what. It must start `quavermill

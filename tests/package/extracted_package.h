@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Debian package that the package.build fixture made, and its files
 // unpacked into a scratch root with `dpkg -x`, as a user without root can.
 #pragma once

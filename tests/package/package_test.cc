@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Debian package as a user and Debian's tools meet it: what it holds,
 // its fields, lintian's verdict, its metadata as the desktop's validators
 // read it, and the program started from the package's files in a scratch

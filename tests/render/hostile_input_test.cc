@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render` and `quavermill vgm` tried from outside with hostile
 // inputs and environments: each is refused or survived with its message and
 // exit code, never with unbounded memory, a hang, a corrupt file or a

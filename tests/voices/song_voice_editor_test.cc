@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice editor on a song voice (Alt-E in the instrument selector) and
 // the audition key in both ways of opening the editor, on the running
 // program: the title and the starting bytes, the voice stored back as one
