@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor's MIDI input: a virtual port, or the one --midi names; with
 // no MIDI system (or no such port), one line that says so, and the program
 // runs on without. --midi list prints the ports.

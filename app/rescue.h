@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rescue of a song that a stop from outside would lose: the terminal
 // window closed, a logout, a kill. When the program was stopped that way and
 // the song in memory differs from what was last loaded or saved, its bytes go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/held_notes.h"
 
 bool HeldNotes::HoldsAny(NoteSource source) const {

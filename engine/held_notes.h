@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Who holds the note of each chip channel that a key or a MIDI note struck
 // (the voice testing mode; the pattern editor's notes heard as typed).
 // Letting go of it releases the note only while the channel still plays

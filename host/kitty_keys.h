@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key events of terminals that speak the kitty keyboard protocol, with
 // the progressive enhancements the terminal host asks for (kKittyFlags):
 // every key as an escape sequence, with its event type (press, repeat,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI input through RtMidi: the ALSA sequencer, or a JACK server. The
 // notes go into the PC's key queue (platform/keyboard.h) from RtMidi's own
 // thread, which touches nothing else of the machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI bytes to note-ons and note-offs: a pure state machine, with no
 // MIDI library and no clock.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "patterns/chord_entry.h"
 
 #include "engine/song.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI notes in the pattern editor's note column: a note-on enters its note
 // (MIDI 60 is C-4; notes outside C-0..B-7 do nothing) into the cell under
 // the cursor as a typed tone key does, the cursor advancing; the notes of a

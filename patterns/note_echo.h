@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Notes heard as they are typed: with the toggle on (Ctrl-E in the pattern
 // editor, --echo-notes at start), a note entered into the note column (a
 // tone key, or a MIDI note) sounds on its channel as the song would play

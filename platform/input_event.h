@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the key queue holds beyond the PC's own keys (keyboard.h): which key
 // typed a character, where the host can tell; a key's release, from hosts
 // that see releases (the window, a terminal speaking the kitty keyboard

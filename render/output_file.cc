@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/output_file.h"
 
 #include <fcntl.h>
@@ -13,13 +14,39 @@
 #include "render/render_error.h"
 
 namespace render {
+namespace {
+
+// As many links as the system follows in one path.
+constexpr int kMaxLinks = 40;
+
+// The file that `path` names once every symbolic link on the way is
+// followed (a link's relative target is relative to its directory), which
+// need not exist yet; `path` itself when it is no link.
+std::string ThroughLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    struct stat st {};
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = readlink(at.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return at;
+    const std::string to(target.data(), static_cast<std::size_t>(n));
+    const std::size_t slash = at.find_last_of('/');
+    at = to.front() == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
+  }
+  throw RenderError(path + ": cannot create: " + std::strerror(ELOOP));
+}
+
+}  // namespace
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   struct stat st {};
   if (stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     throw RenderError(path_ + ": is a directory");
   }
-  std::vector<char> name(path_.begin(), path_.end());
+  // Written through a link: beside the file it names, renamed over that.
+  target_ = ThroughLinks(path_);
+  std::vector<char> name(target_.begin(), target_.end());
   const std::string suffix = ".partial-XXXXXX";
   name.insert(name.end(), suffix.begin(), suffix.end());
   name.push_back('\0');
@@ -34,10 +61,17 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     unlink(temp_path_.c_str());
     throw;
   }
-  // mkstemp creates the file private; give it the mode a new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd_, 0666 & ~mask);
+  // mkstemp creates the file private: give it the mode of the file it
+  // replaces (a bank rewritten keeps its permissions), else the mode a new
+  // file gets.
+  struct stat old {};
+  if (stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    fchmod(fd_, old.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+  }
 }
 
 OutputFile::~OutputFile() {
@@ -81,7 +115,7 @@ std::uint64_t OutputFile::Commit() {
   const int status = close(fd_);
   fd_ = -1;
   if (status != 0) Fail(std::string("cannot finish: ") + std::strerror(errno));
-  if (std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+  if (std::rename(temp_path_.c_str(), target_.c_str()) != 0) {
     Fail(std::string("cannot rename the finished file into place: ") + std::strerror(errno));
   }
   ForgetPartialFile(temp_path_);

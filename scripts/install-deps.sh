@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that are missing, as root or through sudo:
 # with no argument what building and running the program need, with --test
 # also what the tests need. When another install holds the package manager's
@@ -18,13 +19,16 @@ run_packages=(
 # end-to-end tests, PulseAudio and sox for the audio tests, Xvfb, xdotool and
 # XTest for the window's tests and benchmarks, a JACK server (its dummy
 # driver needs no sound card) for the MIDI tests, clang-format for the
-# formatting every change keeps.
+# formatting every change keeps; for the Debian package's tests, dpkg-dev
+# (dpkg-shlibdeps for cpack, dpkg-parsechangelog), lintian, the desktop
+# entry's and the metainfo's validators and xdg-user-dir.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   tmux pulseaudio pulseaudio-utils sox
   xvfb xdotool libxtst-dev
   jackd2
+  dpkg-dev lintian desktop-file-utils appstream xdg-user-dirs
 )
 
 # ImageMagick's import for the README's pictures (scripts/screenshots.sh).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "voices/test_voices.h"
 
 #include <array>
@@ -104,7 +105,7 @@ void SetCarrierLevel(TestState& s, int c, std::uint8_t velocity) {
 void Strike(TestState& s, int n, NoteSource source, std::uint8_t velocity) {
   if (n < kFirstNote || n > kLastNote) return;
   SetCarrierLevel(s, s.channel, velocity);
-  PlayTestNoteNumber(s.channel, n);
+  StrikeNote(s.channel, n);
   s.held.Struck(s.channel, source);
   if (CycleMode) s.channel = s.channel % kChannelCount + 1;
 }
@@ -170,11 +171,13 @@ bool ActOnKey(TestState& s, std::uint8_t key, NoteSource from, bool repeat) {
 }  // namespace
 
 bool PlayTestNote(int c, std::uint8_t offset) {
-  return PlayTestNoteNumber(c, 12 * EditOctave + offset);
+  const int n = 12 * EditOctave + offset;
+  if (n > kLastNote) return false;
+  StrikeNote(c, n);
+  return true;
 }
 
-bool PlayTestNoteNumber(int c, int n) {
-  if (n < kFirstNote || n > kLastNote) return false;
+void StrikeNote(int c, int n) {
   VoiceRecord& channel = ChannelVoices[static_cast<std::size_t>(c)];
   const std::uint8_t reg_a0 = static_cast<std::uint8_t>(0xA0 + c - 1);
   const std::uint8_t reg_b0 = static_cast<std::uint8_t>(0xB0 + c - 1);
@@ -186,7 +189,6 @@ bool PlayTestNoteNumber(int c, int n) {
   channel.Reg(kFrequencyLowReg) = f.a0;
   channel.Reg(kKeyBlockReg) = f.b0;
   VuLevel[static_cast<std::size_t>(c)] = kVuLevelStruck;
-  return true;
 }
 
 void TestVoices() {

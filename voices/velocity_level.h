@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --midi-velocity: a MIDI note's velocity as the carrier's output level.
 //
 // The level follows the square of the velocity, as General MIDI's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line's options of notes played: --midi PORT and list,
 // --midi-velocity, --no-key-release, --echo-notes.
 #include <gtest/gtest.h>

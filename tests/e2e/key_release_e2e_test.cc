@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key releases from the terminal, with the real program: on a pseudo-
 // terminal that plays a terminal speaking the kitty keyboard protocol (it
 // answers the query, sends key events) or one that stays silent, and in

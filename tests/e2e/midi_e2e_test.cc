@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI with the real program in tmux, through a private JACK server on its
 // dummy driver: --midi list, notes and a chord from a JACK client into the
 // pattern editor's grid through the virtual port, a named port that goes

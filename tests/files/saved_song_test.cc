@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song as last saved, against the song now: what the rescue compares.
 #include "files/saved_song.h"
 

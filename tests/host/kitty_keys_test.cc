@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The kitty keyboard protocol's key events through the key decoder: the
 // PC key of each press, the key that typed it, its repeats and releases,
 // the answer to the query; and what the legacy forms still give.
@@ -107,7 +108,7 @@ TEST(KittyKeys, KeyEventsGiveTheirPcKeysAndTheirKeys) {
 
 TEST(KittyKeys, TheLegacyFormsAndTheirKeysAreAsBefore) {
   const Case cases[] = {
-      {"z", "z"},      {"\x1b[1;2A", "Up"},        {"\x1b[17;2~", "#F6"}, {"\x1bx", "Alt-X"},
+      {"z", "z"},      {"\x1b[1;2A", "Up"},         {"\x1b[17;2~", "#F6"}, {"\x1bx", "Alt-X"},
       {"\x1b", "Esc"}, {"\x1b[?1;2c", "(nothing)"},  // a device attributes answer is no key
   };
   for (const Case& c : cases)

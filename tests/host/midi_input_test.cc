@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI through a real JACK server (its dummy driver) into the key queue and
 // the screens that play notes: the virtual port and a named one, notes in
 // order with running status and garbage between them, a port that goes

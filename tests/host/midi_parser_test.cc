@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI bytes to notes: running status, velocity 0, real-time bytes inside
 // messages, system exclusive and system common messages, garbage; in one
 // piece and byte by byte, as drivers may hand them over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pattern editor fed by a MIDI keyboard and by hosts that report key
 // releases: notes entered as typed tone keys, chords across the channels,
 // one undo step each; the notes heard as typed (Ctrl-E, --echo-notes).

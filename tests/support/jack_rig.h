@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A private JACK server on its dummy driver (no sound card), and a JACK
 // client with a MIDI output port that sends the bytes a test gives, as a
 // MIDI keyboard's driver would: for the MIDI input's tests, in process.

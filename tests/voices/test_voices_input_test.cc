@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice testing mode played from a MIDI keyboard and from hosts that
 // report key releases: the same writes as the tone keys, the key-off on a
 // release, the velocity curve; and the rules beneath them as tables.
@@ -7,13 +8,13 @@
 #include <vector>
 
 #include "engine/editor_state.h"
+#include "engine/held_notes.h"
 #include "engine/opl.h"
 #include "engine/player.h"
 #include "engine/song.h"
 #include "platform/keyboard.h"
 #include "shell/start_values.h"
 #include "tests/voices/voice_screen_fixture.h"
-#include "engine/held_notes.h"
 #include "voices/velocity_level.h"
 
 namespace {
