@@ -55,48 +55,6 @@ TermKey Function(int number, std::uint8_t modifiers) {
   return {Kind::kFunction, static_cast<std::uint8_t>(number), modifiers};
 }
 
-// The keys that end in the same letter after CSI and SS3.
-std::optional<Kind> CursorKey(char32_t final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return Kind::kUp;
-    case 'B':
-      return Kind::kDown;
-    case 'C':
-      return Kind::kRight;
-    case 'D':
-      return Kind::kLeft;
-    case 'H':
-      return Kind::kHome;
-    case 'F':
-      return Kind::kEnd;
-    case 'E':
-    case 'G':
-      return Kind::kCenter;
-    default:
-      return std::nullopt;
-  }
-}
-
-// ESC [ n ~ : the VT220 numbering of the editing and function keys.
-std::optional<TermKey> TildeKey(int number, std::uint8_t modifiers) {
-  static constexpr std::pair<int, Kind> kEditing[] = {
-      {1, Kind::kHome}, {2, Kind::kIns},  {3, Kind::kDel},  {4, Kind::kEnd},
-      {5, Kind::kPgUp}, {6, Kind::kPgDn}, {7, Kind::kHome}, {8, Kind::kEnd},
-  };
-  for (const auto& [n, kind] : kEditing) {
-    if (n == number) return TermKey{kind, 0, modifiers};
-  }
-  // F1..F20 are 11..15, 17..21, 23..26, 28, 29, 31..34: gaps where the
-  // VT220 keyboard had them.
-  static constexpr std::array<int, 20> kFunctionCodes = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21,
-                                                         23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
-  for (std::size_t i = 0; i < kFunctionCodes.size(); ++i) {
-    if (kFunctionCodes[i] == number) return Function(static_cast<int>(i) + 1, modifiers);
-  }
-  return std::nullopt;
-}
-
 std::optional<TermKey> CsiKey(std::string_view param_text, char32_t final_byte) {
   const std::optional<Params> params = ParseParams(param_text);
   if (!params) return std::nullopt;
@@ -107,7 +65,8 @@ std::optional<TermKey> CsiKey(std::string_view param_text, char32_t final_byte) 
   if (final_byte == 'Z') return TermKey{Kind::kBackTab, 0, 0};
   if (final_byte >= 'P' && final_byte <= 'S')
     return Function(static_cast<int>(final_byte - 'P') + 1, modifiers);
-  if (const std::optional<Kind> kind = CursorKey(final_byte)) return TermKey{*kind, 0, modifiers};
+  if (const std::optional<Kind> kind = CursorKeyOfFinal(final_byte))
+    return TermKey{*kind, 0, modifiers};
   return std::nullopt;
 }
 
@@ -118,7 +77,8 @@ std::optional<TermKey> Ss3Key(std::string_view param_text, char32_t final_byte) 
   if (param_text.size() > 1) return std::nullopt;
   if (final_byte >= 'P' && final_byte <= 'S')
     return Function(static_cast<int>(final_byte - 'P') + 1, modifiers);
-  if (const std::optional<Kind> kind = CursorKey(final_byte)) return TermKey{*kind, 0, modifiers};
+  if (const std::optional<Kind> kind = CursorKeyOfFinal(final_byte))
+    return TermKey{*kind, 0, modifiers};
   if (final_byte == 'M') return TermKey{Kind::kEnter, 0, modifiers};
   // The keypad in application mode: ESC O p..y are 0..9.
   if (final_byte >= 'p' && final_byte <= 'y')

@@ -107,41 +107,6 @@ const KeypadKey* FindKeypadKey(int code) {
   return nullptr;
 }
 
-std::optional<Kind> LetterKey(char32_t final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return Kind::kUp;
-    case 'B':
-      return Kind::kDown;
-    case 'C':
-      return Kind::kRight;
-    case 'D':
-      return Kind::kLeft;
-    case 'H':
-      return Kind::kHome;
-    case 'F':
-      return Kind::kEnd;
-    case 'E':
-      return Kind::kCenter;
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<TermKey> TildeTermKey(int number) {
-  static constexpr std::pair<int, Kind> kEditing[] = {
-      {2, Kind::kIns},  {3, Kind::kDel},  {5, Kind::kPgUp},
-      {6, Kind::kPgDn}, {7, Kind::kHome}, {8, Kind::kEnd},
-  };
-  for (const auto& [n, kind] : kEditing)
-    if (n == number) return TermKey{kind};
-  static constexpr int kFunctionCodes[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
-  for (std::size_t i = 0; i < std::size(kFunctionCodes); ++i)
-    if (kFunctionCodes[i] == number)
-      return TermKey{Kind::kFunction, static_cast<std::uint8_t>(i + 1)};
-  return std::nullopt;
-}
-
 // A character key's PC key: Ctrl gives its control code, Alt its scan code,
 // otherwise what it types (the text the terminal sent, else the key).
 std::optional<pc::PcKey> CharacterKey(char32_t code, std::uint8_t modifiers, int text) {
@@ -222,14 +187,14 @@ std::optional<KittyEvent> ParseKittySequence(std::string_view params, char32_t f
     return out;
   }
   if (final_byte == '~') {
-    const auto key = TildeTermKey(code);
+    const auto key = TildeKey(code, modifiers);
     if (!key) return std::nullopt;
     return key_event(*key);
   }
   if (code > 1) return std::nullopt;
   if (final_byte >= 'P' && final_byte <= 'S')
     return key_event({Kind::kFunction, static_cast<std::uint8_t>(final_byte - 'P' + 1)});
-  if (const auto kind = LetterKey(final_byte)) return key_event({*kind});
+  if (const auto kind = CursorKeyOfFinal(final_byte)) return key_event({*kind});
   return std::nullopt;
 }
 

@@ -34,6 +34,19 @@ std::int64_t SimulatedNanos() {
   return simulated_ns;
 }
 
+constexpr int kDeviceRate = 48000;
+constexpr int kFrames = 512;
+
+// A device's clock and callback on the simulated time, from 1 s on.
+struct SimulatedDevice {
+  explicit SimulatedDevice(host::ChipWriteQueue& queue)
+      : clock((simulated_ns = 1'000'000'000, host::LatencyForCallback(kFrames, kDeviceRate)),
+              &SimulatedNanos),
+        renderer(queue, clock, kDeviceRate) {}
+  host::AudioClock clock;
+  host::AudioRenderer renderer;
+};
+
 class CollectChipSamples : public host::ChipSampleTap {
  public:
   void ChipSamples(const std::int16_t* s, std::size_t n) override {
@@ -60,11 +73,9 @@ TEST(AudioRealTime, SimulatedClockGivesTheOfflineRenderersSamples) {
   pc::SetChipSink(&sink);
   StartBusySong();
 
-  constexpr int kDeviceRate = 48000;
-  constexpr int kFrames = 512;
-  simulated_ns = 1'000'000'000;
-  host::AudioClock clock(host::LatencyForCallback(kFrames, kDeviceRate), &SimulatedNanos);
-  host::AudioRenderer renderer(queue, clock, kDeviceRate);
+  SimulatedDevice sim(queue);
+  host::AudioClock& clock = sim.clock;
+  host::AudioRenderer& renderer = sim.renderer;
   ASSERT_TRUE(renderer.Ok()) << renderer.Error();
   CollectChipSamples tap;
   renderer.SetTap(&tap);
@@ -100,11 +111,9 @@ TEST(AudioRealTime, SimulatedClockGivesTheOfflineRenderersSamples) {
 TEST(AudioRealTime, TheSoonestTimeIsHeardInTheNextBlockAndNeverLate) {
   pc::PowerOn();
   host::ChipWriteQueue queue;
-  constexpr int kDeviceRate = 48000;
-  constexpr int kFrames = 512;
-  simulated_ns = 1'000'000'000;
-  host::AudioClock clock(host::LatencyForCallback(kFrames, kDeviceRate), &SimulatedNanos);
-  host::AudioRenderer renderer(queue, clock, kDeviceRate);
+  SimulatedDevice sim(queue);
+  host::AudioClock& clock = sim.clock;
+  host::AudioRenderer& renderer = sim.renderer;
   ASSERT_TRUE(renderer.Ok()) << renderer.Error();
   std::vector<float> device(kFrames);
   const std::int64_t period_ns = kFrames * 1'000'000'000LL / kDeviceRate;

@@ -20,18 +20,11 @@
 namespace {
 
 using qm_test::Peek;
+using voices_test::A0;
+using voices_test::B0;
+using voices_test::NoteWrites;
 using voices_test::RegisterWrite;
 
-std::uint8_t B0(int c) {
-  return static_cast<std::uint8_t>(0xB0 + c - 1);
-}
-std::uint8_t A0(int c) {
-  return static_cast<std::uint8_t>(0xA0 + c - 1);
-}
-std::vector<RegisterWrite> NoteWrites(int c, int note, std::uint8_t previous_b0) {
-  const NoteFrequency f = NoteFrequencies[static_cast<std::size_t>(note)];
-  return {{B0(c), previous_b0}, {A0(c), f.a0}, {B0(c), static_cast<std::uint8_t>(f.b0 | 0x20)}};
-}
 std::uint8_t B0Of(int note) {
   return NoteFrequencies[static_cast<std::size_t>(note)].b0;
 }
