@@ -355,7 +355,11 @@ TEST_F(PulsePath, TicksKeepTheDevicesTimeAndWritesSoundWithinTheLatency) {
   double offset_ns = 1e30;
   for (const Recorder::Block& b : recorder_.blocks)
     offset_ns = std::min(offset_ns, double(b.arrived_ns) - double(b.end) * 1e9 / kRecordRate);
-  const std::vector<std::size_t> foreground = Onsets(s, song_end, s.size());
+  // From 100 ms into the 300 ms of silence after the song: a ping that
+  // sounds sooner after the snapshot than an onset's 20 ms of quiet still
+  // counts.
+  const std::size_t quiet_from = song_end - std::min<std::size_t>(song_end, kRecordRate / 10);
+  const std::vector<std::size_t> foreground = Onsets(s, quiet_from, s.size());
   ASSERT_EQ(foreground.size(), written_ns.size());
   std::vector<double> sink_ms;
   for (std::size_t i = 0; i < foreground.size(); ++i) {
