@@ -6,6 +6,7 @@
 #include <rtmidi/RtMidi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -140,7 +141,8 @@ struct MidiInput::State {
   std::string description;
   std::string port_name;  // of the port connected to; empty: the virtual port
   std::FILE* messages = nullptr;
-  MidiParser parser;  // RtMidi's thread only
+  MidiParser parser;  // RtMidi's thread, once `accepting` says the input is set up
+  std::atomic<bool> accepting{false};
 
   std::mutex mutex;
   std::condition_variable wake;
@@ -163,6 +165,7 @@ struct MidiInput::State {
 };
 
 void MidiInput::State::NewInput(std::unique_ptr<RtMidiIn> client) {
+  accepting.store(false);
   input = std::move(client);
   parser = MidiParser{};
   error.clear();
@@ -171,6 +174,9 @@ void MidiInput::State::NewInput(std::unique_ptr<RtMidiIn> client) {
   // exclusive ends running status, as on the cable.
   input->ignoreTypes(false, false, false);
   input->setCallback(&State::OnMessage, this);
+  // RtMidi hands the callback over without a barrier: this one orders the
+  // parser's reset before its first message.
+  accepting.store(true, std::memory_order_release);
 }
 
 bool MidiInput::State::Connect(unsigned n, std::string* why_not) {
@@ -182,6 +188,7 @@ bool MidiInput::State::Connect(unsigned n, std::string* why_not) {
 
 void MidiInput::State::OnMessage(double, std::vector<unsigned char>* message, void* self) {
   auto* s = static_cast<State*>(self);
+  if (!s->accepting.load(std::memory_order_acquire)) return;
   const auto arrived = std::chrono::steady_clock::now();
   s->parser.Feed(*message, [arrived](const MidiNoteMessage& m) {
     pc::PushMidiNote({m.on, m.channel, m.note, m.velocity, arrived});
