@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "formats/qvm_reader.h"
@@ -57,55 +58,70 @@ TEST_P(RescueTest, KeepsTheUnsavedSong) {
   TmuxSession tmux;
   const fs::path state = tmux.Directory() / "state";
   const fs::path rescue_dir = state / "quavermill";
+  const fs::path pid_file = tmux.Directory() / "pid";
+  const std::string pid_option = "--pid-file=" + pid_file.string();
   e2e::SessionOptions options;
   options.env["XDG_STATE_HOME"] = state.string();
   options.width = 250;  // the message on one row
   if (c.stop == Stop::kTerminalOfAShellCloses) {
     tmux.Start({"bash", "--norc", "--noprofile", "-i"}, options);
-    tmux.SendText(QM_RESCUE_DEMO_PATH);
+    tmux.SendText(std::string(QM_RESCUE_DEMO_PATH) + " " + pid_option);
     tmux.SendKeys({"Enter"});
   } else {
-    tmux.Start({QM_RESCUE_DEMO_PATH}, options);
+    tmux.StartWatched({QM_RESCUE_DEMO_PATH, pid_option}, options);
   }
   ASSERT_TRUE(tmux.WaitForText("Enter saves, Esc quits"));
   // The name field starts with the new song's name; the cursor after it.
   for (int i = 0; i < 10; ++i)
     tmux.SendKeys({"BSpace"});
   tmux.SendText(c.typed);
-  if (c.saved) tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("Song name: " + c.typed));
-  std::this_thread::sleep_for(100ms);  // the last key read, in the song
+  // Shown once the program has read every key typed (it draws while it waits
+  // for the next one).
+  if (c.saved) {
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForText("Saved: " + c.typed));
+  } else {
+    ASSERT_TRUE(tmux.WaitForText("Song name: " + c.typed));
+  }
 
-  const int pid = std::stoi(tmux.Format("#{pane_pid}"));
+  int pid = 0;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (pid = e2e::ReadPidFile(pid_file)) > 0; }));
   switch (c.stop) {
     case Stop::kHangUp:
       ASSERT_EQ(kill(pid, SIGHUP), 0);
-      ASSERT_TRUE(tmux.WaitForExit().has_value());
       break;
     case Stop::kTerminate:
       ASSERT_EQ(kill(pid, SIGTERM), 0);
-      ASSERT_TRUE(tmux.WaitForExit().has_value());
       break;
-    case Stop::kTerminalOfAShellCloses: {
+    case Stop::kTerminalOfAShellCloses:
       tmux.KillPane();
-      // The demo runs on without its terminal until it has stopped.
-      const auto deadline = std::chrono::steady_clock::now() + 5s;
-      while (FilesIn(rescue_dir).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-      std::this_thread::sleep_for(200ms);  // written whole, and any second file too
       break;
-    }
     case Stop::kQuit:
       tmux.SendKeys({"Escape"});
-      EXPECT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
       break;
   }
+  // The demo runs on without its terminal until it has stopped; the rescue
+  // comes before its end.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !e2e::ProcessRuns(pid); })) << "the demo runs on";
+  std::optional<std::vector<std::string>> output;
+  if (c.stop != Stop::kTerminalOfAShellCloses) {
+    const int by_signal = c.stop == Stop::kHangUp ? SIGHUP : SIGTERM;
+    EXPECT_EQ(tmux.WatchedStatus(), c.stop == Stop::kQuit ? 0 : 128 + by_signal);
+    output = tmux.OutputOfEndedProgram();
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  }
+  auto said = [&](const std::string& text) {
+    return std::count_if(output->begin(), output->end(), [&](const std::string& row) {
+      return row.find(text) != std::string::npos;
+    });
+  };
 
   const std::vector<fs::path> files = FilesIn(rescue_dir);
   if (c.rescued.empty()) {
     EXPECT_EQ(files.size(), 0u);
-    if (c.stop != Stop::kTerminalOfAShellCloses) {
-      EXPECT_FALSE(tmux.WaitForOutput(kRescued, 200ms));
+    if (output) {
+      EXPECT_EQ(said(kRescued), 0);
     }
     return;
   }
@@ -113,10 +129,9 @@ TEST_P(RescueTest, KeepsTheUnsavedSong) {
   EXPECT_EQ(TextOf(files.front()), c.rescued);
   EXPECT_TRUE(files.front().filename().string().starts_with("rescued-")) << files.front();
   EXPECT_EQ(files.front().extension(), ".QVM");
-  // Said on the normal screen, after the terminal came back.
-  if (c.stop != Stop::kTerminalOfAShellCloses) {
-    EXPECT_TRUE(tmux.WaitForOutput(kRescued + files.front().string()));
-    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  // Said once on the normal screen, after the terminal came back.
+  if (output) {
+    EXPECT_EQ(said(kRescued + files.front().string()), 1);
   }
 }
 
@@ -159,10 +174,10 @@ TEST_P(EditorRescue, TheRescueFileLoadsBackAsTheTypedSong) {
   }
   if (GetParam() == Where::kInTheSaveDialog) {
     tmux.SendKeys({"F10"});
+    ASSERT_TRUE(tmux.WaitForText("[Save .QVM file:]"));
     tmux.SendText("HALF");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(tmux.WaitForText("HALF"));
   }
-  std::this_thread::sleep_for(100ms);
   const int pid = std::stoi(tmux.Format("#{pane_pid}"));
   ASSERT_EQ(kill(pid, SIGHUP), 0);
   ASSERT_TRUE(tmux.WaitForExit().has_value());

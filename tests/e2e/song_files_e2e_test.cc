@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "formats/qvm_writer.h"
 #include "formats/song_image.h"
@@ -17,7 +16,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using e2e::TmuxSession;
 namespace fs = std::filesystem;
 
@@ -42,8 +40,8 @@ TEST(SongFilesInATerminal, PlaySaveQuitStartAgainAndLoadThroughTheSelector) {
   ASSERT_TRUE(tmux.WaitForText("[Save .QVM file:]"));
   tmux.SendText("copy");
   tmux.SendKeys({"Enter"});
-  for (int i = 0; i < 100 && !fs::exists(dir / "copy.QVM"); ++i)
-    std::this_thread::sleep_for(20ms);
+  // Renamed into place whole.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return fs::exists(dir / "copy.QVM"); }));
   EXPECT_EQ(qm_test::ReadFile(dir / "copy.QVM"), ShortSong());
   tmux.SendKeys({"M-x"});
   ASSERT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));

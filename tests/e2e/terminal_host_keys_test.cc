@@ -102,7 +102,7 @@ TEST_P(KeysUnderTermTest, EveryKeyArrivesAsThePcGivesIt) {
       tmux.SendKeys({key.send});
     }
     const std::string expected = KeyRow(++count, key.shown);
-    EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, expected, std::chrono::seconds(2)))
+    EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, expected))
         << key.send << ": expected \"" << expected << "\", shown \""
         << tmux.Capture()[demo::kKeyRow - 1] << "\"";
   }
@@ -134,7 +134,7 @@ TEST(LinuxConsoleKeysTest, FunctionKeysAndShiftedOnesArriveAsThePcGivesThem) {
   int count = 0;
   for (const auto& [bytes, shown] : cases) {
     tmux.SendBytes(bytes);
-    EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(++count, shown), std::chrono::seconds(2)))
+    EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(++count, shown)))
         << shown << ": shown \"" << tmux.Capture()[demo::kKeyRow - 1] << "\"";
   }
 }
