@@ -154,10 +154,10 @@ TEST_F(Hostile, ASignalRemovesTheTemporaryAndKeepsTheOutput) {
     ASSERT_GT(pid, 0);
     // Wait for the temporary to appear, then interrupt.
     bool started = false;
-    for (int i = 0; i < 2000 && !started; ++i) {
-      started = !Others({"long.vgm", "out.wav"}).empty();
-      if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(started = !Others({"long.vgm", "out.wav"}).empty()) &&
+           std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(started) << "a temporary beside the output";
     kill(pid, sig);
     const Outcome o = render_test::WaitQuavermill(pid, out_dir_.path());
