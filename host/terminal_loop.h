@@ -3,9 +3,12 @@
 // It alone calls curses while it runs.
 #pragma once
 
+#include <optional>
+
 #include "host/key_mapping.h"
 #include "host/terminal_colours.h"
 #include "host/terminal_glyphs.h"
+#include "host/terminal_input.h"
 
 namespace host {
 
@@ -19,11 +22,14 @@ struct LoopConfig {
   ColourMode colours = ColourMode::kColour16;
   GlyphStyle glyphs = GlyphStyle::kFancy;
   FunctionKeyLayout function_keys = FunctionKeyLayout::kXterm;
+  // The terminal's single-byte character set, when its locale has one.
+  std::optional<SingleByteCharset> charset;
 };
 
 // Runs until kWakeQuit arrives. When the terminal goes away (hang-up, or
-// reads that keep giving nothing), or a stop signal arrives, it stops the
-// program (pc::RequestStop) and keeps waiting for kWakeQuit.
+// reads that keep finding no byte), or a stop signal arrives, it stops the
+// program (pc::RequestStop) and keeps waiting for kWakeQuit. Bytes that are
+// no character are dropped.
 void RunTerminalLoop(const LoopConfig& config);
 
 // Whether the last loop stopped the program (its terminal went away, a stop

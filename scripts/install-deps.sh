@@ -12,11 +12,12 @@ run_packages=(
 )
 # GoogleTest and Google Benchmark, clang for the fuzz targets, tmux for the
 # end-to-end tests, PulseAudio and sox for the audio tests, clang-format for
-# the formatting every change keeps.
+# the formatting every change keeps, glibc's locale sources for a terminal in
+# a Latin-1 locale.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  tmux pulseaudio pulseaudio-utils sox
+  tmux pulseaudio pulseaudio-utils sox locales
 )
 
 case "${1:-}" in
