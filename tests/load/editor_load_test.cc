@@ -6,7 +6,11 @@
 //
 // No key is missed (every note typed lands in its cell; every mute switch
 // comes back), no tick starts a period or more after its nominal time and
-// none is skipped, and every copy of the screen is a whole picture.
+// none is skipped, and every copy of the screen is a whole picture. The
+// ticks' times are a bound on wall time: checked in the optimised build,
+// whose ticks take well under a millisecond (a margin of some twenty times
+// on a machine whose cores are all busy); under a sanitizer, whose ticks
+// take many times as long, they are only printed.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -37,6 +41,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using qm_test::Peek;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kTicksOnTime = false;
+#else
+constexpr bool kTicksOnTime = true;
+#endif
 
 constexpr auto kKeyInterval = 10ms;  // 100 keys a second
 constexpr int kFirstTypedPattern = 40;
@@ -124,7 +134,8 @@ class EditorUnderLoad : public qm_test::ShellTest {
   // Until the timer thread's ticks have drawn the status numbers (the
   // song's length), which they do from their first; the figures start here.
   void WaitForTheTick() {
-    for (int i = 0; i < 100 && host_.Text(70, 23, 2) != "64"; ++i)
+    const auto give_up = std::chrono::steady_clock::now() + 30s;  // ends only a failing run
+    while (host_.Text(70, 23, 2) != "64" && std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(5ms);
     ASSERT_EQ(host_.Text(70, 23, 2), "64");
     Peek([] { return qm_load::TakeTickProbeFigures(); });
@@ -140,6 +151,7 @@ class EditorUnderLoad : public qm_test::ShellTest {
         phase, static_cast<unsigned long long>(ticks.ticks), Milliseconds(ticks.worst_samples),
         ticks.ticks ? Milliseconds(ticks.total_samples / static_cast<double>(ticks.ticks)) : 0.0,
         Milliseconds(period), static_cast<unsigned long long>(ticks.skipped));
+    if (!kTicksOnTime) return;
     EXPECT_LT(ticks.worst_samples, period) << phase;
     EXPECT_EQ(ticks.skipped, 0u) << phase;
     // The timer kept its rate all the while.
