@@ -54,11 +54,11 @@ Bytes QvmSong(int patterns, const std::string& name) {
   return SerializeSong(*song);
 }
 
-// A .MUS file of one pattern (length byte 4).
+// A .MUS file of one pattern (length byte 3: (3 + 1) * 16 rows).
 Bytes MusSong() {
   Bytes b(16377, 0);
   b[0] = 1;
-  b[16376] = 4;
+  b[16376] = 3;
   return b;
 }
 

@@ -327,7 +327,7 @@ Bytes OnePatternMus() {
   for (int c = 0; c < 9; ++c)
     b[static_cast<std::size_t>(c)] = 1;
   b[16258] = 10;
-  b[16376] = 4;
+  b[16376] = 3;  // (3 + 1) * 16 rows
   return b;
 }
 
