@@ -257,16 +257,27 @@ TEST_F(SongFiles, AFileGoneSinceTheListingIsReported) {
   EXPECT_TRUE(InTheMenu());
 }
 
-TEST_F(SongFiles, AnUnknownMagicChangesNothingButRestartsAPlayingSong) {
-  WriteSong("other.qvm", Bytes{'Q', 'V', 'M', '9', '.', '9', 1, 2, 3});
+// A file of six bytes or more with another magic changes nothing and
+// restarts a playing song, as the Part has it; and it says so, where the
+// Part is silent (a load that did nothing is no success).
+TEST_F(SongFiles, AnUnknownMagicChangesNothingButRestartsAPlayingSongAndSaysSo) {
   StartProgram();
   MakeSong();
-  PlayALittle();
-  const auto before = Song();
-  Load(1);
-  EXPECT_TRUE(InTheMenu());  // no box
-  EXPECT_TRUE(*Song() == *before);
-  EXPECT_EQ(Position(), (PlayerPosition{1, 0, 0, 0}));
+  for (const Bytes& bytes :
+       {Bytes{'Q', 'V', 'M', '9', '.', '9', 1, 2, 3}, Bytes{'Q', 'V', 'M', '1', '.', '2'},
+        Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}}) {
+    WriteSong("other.qvm", bytes);
+    PlayALittle();
+    const auto before = Song();
+    Load(1);
+    ASSERT_TRUE(BoxShown());
+    EXPECT_EQ(BoxLine(1), " Could not load <other.qvm>:");
+    EXPECT_EQ(BoxLine(2), " It is not a song file this program knows.");
+    Press({"Enter"});
+    EXPECT_TRUE(InTheMenu());
+    EXPECT_TRUE(*Song() == *before);
+    EXPECT_EQ(Position(), (PlayerPosition{1, 0, 0, 0}));
+  }
 }
 
 TEST_F(SongFiles, LoadingWhilePlayingStartsTheNewSongAtPatternZero) {
