@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/qvm_reader.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -77,7 +78,8 @@ std::optional<std::string> ReadSongFileBytes(const SongFile& file, std::vector<s
   code = pc::FileSize(f, &size);
   if (code == pc::kIoOk && prefix == 0 && size > kMaxSongFileBytes) {
     pc::Close(f);
-    return "It is too large for a song file (" + std::to_string(size) + " bytes).";
+    return "It is larger than any song file can be (" + std::to_string(size) + " bytes; at most " +
+           std::to_string(kMaxSongFileBytes >> 20) + " MiB).";
   }
   bytes.resize(prefix == 0 ? size : std::min<std::size_t>(size, prefix));
   std::uint32_t done = 0;

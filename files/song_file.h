@@ -29,14 +29,10 @@ SongFile SongFileListed(std::string_view shown, std::string_view host_name);
 // The existence test: whether the file opens.
 bool SongFileOpens(const SongFile& file);
 
-// The largest song file read: far above any file the writer makes (about
-// 112 KB at most) or a .MUS file holds.
-inline constexpr std::size_t kMaxSongFileBytes = 4 << 20;
-
 // Reads the whole file, or only its first `prefix` bytes when that is not 0
 // (the .MUS import needs no more). nullopt when it worked, else the reason:
 // no regular file, it cannot be opened or read, or, read whole, it is
-// larger than kMaxSongFileBytes.
+// larger than kMaxSongFileBytes (formats/qvm_reader.h).
 std::optional<std::string> ReadSongFileBytes(const SongFile& file, std::vector<std::uint8_t>& bytes,
                                              std::size_t prefix = 0);
 

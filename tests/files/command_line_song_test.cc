@@ -9,8 +9,9 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include "engine/player.h"
 
+#include "engine/player.h"
+#include "formats/qvm_reader.h"
 #include "formats/qvm_writer.h"
 #include "platform/cp437.h"
 #include "shell/startup.h"
@@ -171,14 +172,37 @@ TEST_F(StartUpSong, AFifoIsNoSongFile) {
   Press({"x"});
 }
 
-TEST_F(StartUpSong, AFileFarTooLargeForASongIsNotRead) {
+// The bound is the render's too: 1 MiB, far above the largest song the
+// writer makes (about 112 KB). Bytes after a song's last stream are no
+// part of it.
+struct SizeCase {
+  std::uintmax_t size;
+  std::string reason;  // the box's second line; empty: the song loads
+};
+
+class StartUpSongSize : public StartUpSong, public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(StartUpSongSize, AFileLargerThanAnySongCanBeIsNotRead) {
   Write("huge.qvm", QvmSong(1, "Huge"));
-  fs::resize_file(dir_.path() / "huge.qvm", 5u << 20);
+  fs::resize_file(dir_.path() / "huge.qvm", GetParam().size);
   StartWith("huge.qvm");
-  EXPECT_EQ(BoxLine(2), " It is too large for a song file (5242880 bytes).");
+  if (GetParam().reason.empty()) {
+    EXPECT_EQ(Name(), "Huge");
+    return;
+  }
+  EXPECT_EQ(BoxLine(2).rfind(GetParam().reason, 0), 0u) << BoxLine(2);
   Press({"x"});
   EXPECT_EQ(Name(), "Quavermill");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartUpSongSize,
+    testing::Values(SizeCase{kMaxSongFileBytes, ""},
+                    SizeCase{kMaxSongFileBytes + 1,
+                             " It is larger than any song file can be (1048577 bytes; at most"},
+                    SizeCase{2u << 20,
+                             " It is larger than any song file can be (2097152 bytes; at most"}),
+    [](const testing::TestParamInfo<SizeCase>& c) { return std::to_string(c.param.size); });
 
 TEST_F(StartUpSong, TheArgumentIsPassedOnAsTyped) {
   fs::create_directory(dir_.path() / "sub");
