@@ -132,6 +132,7 @@ void ListDirectory(FileList& list, std::string_view mask) {
 }
 
 void ReadDirectory(FileList& list, std::string_view mask) {
+  RemoveStaleSaveTemporaries(SongDirectoryHost);
   ListDirectory(list, mask);
   DrawFrame(mask);
 }

@@ -1,6 +1,7 @@
 #include "files/song_file.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "formats/qvm_reader.h"
 #include "platform/cp437.h"
@@ -21,6 +22,12 @@ class CheckingOff {
  private:
   bool was_;
 };
+
+// The song files a save writes, and how old a temporary of one must be to
+// count as left behind: a save takes milliseconds, one of another instance
+// of the program under way keeps its own.
+constexpr std::string_view kSongFileMask = "*.QVM";
+constexpr std::chrono::seconds kStaleAfter{60};
 
 std::string Reason(int code) {
   return std::string(pc::IoErrorText(code)) + ".";
@@ -93,8 +100,13 @@ std::optional<std::string> ReadSongFileBytes(const SongFile& file, std::vector<s
   return std::nullopt;
 }
 
+void RemoveStaleSaveTemporaries(std::string_view host_dir) {
+  pc::RemoveStaleReplacements(host_dir, kSongFileMask, kStaleAfter);
+}
+
 std::optional<std::string> WriteSongFileBytes(const SongFile& file,
                                               std::span<const std::uint8_t> bytes) {
+  RemoveStaleSaveTemporaries(file.host_path.substr(0, file.host_path.rfind('/') + 1));
   CheckingOff checking_off;
   pc::DosFile f = Bound(file);
   if (pc::KindOf(f) == pc::FileKind::kDirectory) return "It is a directory.";

@@ -36,6 +36,12 @@ bool SongFileOpens(const SongFile& file);
 std::optional<std::string> ReadSongFileBytes(const SongFile& file, std::vector<std::uint8_t>& bytes,
                                              std::size_t prefix = 0);
 
+// Removes what saves of song files that were killed before their rename
+// left in the directory (host path, ending in "/"): the hidden temporaries
+// ".NAME.QVM.XXXXXX" a minute old or more. A save and the file selector call
+// it for the directory they touch.
+void RemoveStaleSaveTemporaries(std::string_view host_dir);
+
 // Writes the bytes as the file, replacing any file of that name only once
 // they are all written and on the disk: a failure leaves the earlier file as
 // it was. nullopt when it worked, else the reason.

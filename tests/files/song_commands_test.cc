@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,46 @@ TEST_F(SongFiles, SavingOverAFileReplacesItAndKeepsNoTemporary) {
   for (const auto& e : fs::directory_iterator(dir_.path()))
     files += e.path().filename().string()[0] == '.' ? 100 : 1;
   EXPECT_EQ(files, 2);  // ST.BNK and the song
+}
+
+// F10 over a symbolic link writes the song into the file the link leads
+// to, which is replaced whole (its temporary beside it); the link stays.
+TEST_F(SongFiles, SavingOverASymbolicLinkSavesThroughIt) {
+  fs::create_directory(dir_.path() / "kept");
+  WriteSong("kept/real.qvm", Bytes(500, 'x'));
+  fs::create_symlink("kept/real.qvm", dir_.path() / "tune.qvm");
+  StartProgram();
+  MakeSong();
+  const auto song = Song();
+  Save("tune");
+  EXPECT_TRUE(InTheMenu());
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "tune.qvm"));
+  EXPECT_EQ(qm_test::ReadFile(dir_.path() / "kept" / "real.qvm"), SerializeSong(*song));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "kept"), {}), 1) << "no temporary";
+}
+
+// What a save killed before its rename left (a hidden temporary) goes when
+// a save or the selector next touches the directory, once it is a minute
+// old; a younger one may be another save under way.
+TEST_F(SongFiles, SavesAndTheSelectorRemoveTemporariesThatSavesLeftBehind) {
+  fs::create_directory(dir_.path() / "sub");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const char* name : {".tune.QVM.a1b2C3", "sub/.other.qvm.Zz0Zz0", ".young.QVM.q1w2e3"}) {
+    WriteSong(name, Bytes(100, 'h'));
+    if (std::string_view(name).find("young") == std::string_view::npos)
+      fs::last_write_time(dir_.path() / name, old);
+  }
+  WriteSong(".notes.txt.a1b2C3", Bytes(3, 'n'));
+  fs::last_write_time(dir_.path() / ".notes.txt.a1b2C3", old);
+  StartProgram();
+  Save("tune");
+  EXPECT_FALSE(fs::exists(dir_.path() / ".tune.QVM.a1b2C3"));
+  EXPECT_TRUE(fs::exists(dir_.path() / ".young.QVM.q1w2e3"));
+  EXPECT_TRUE(fs::exists(dir_.path() / ".notes.txt.a1b2C3")) << "not a song's";
+  EXPECT_TRUE(fs::exists(dir_.path() / "sub" / ".other.qvm.Zz0Zz0")) << "not touched yet";
+  Press({"F9", "Down", "Enter"});  // into sub/, listed after ".."
+  EXPECT_FALSE(fs::exists(dir_.path() / "sub" / ".other.qvm.Zz0Zz0"));
+  Press({"Esc"});
 }
 
 TEST_F(SongFiles, TheSaveBoxWritesNothingOnEscOrAnEmptyName) {
