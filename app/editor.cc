@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "app/audio_setup.h"
 #include "app/rescue.h"
 #include "app/wiring.h"
+#include "host/host_stop.h"
 #include "host/terminal_host.h"
+#include "host/window_host.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
 #include "platform/program.h"
@@ -15,19 +18,36 @@
 
 namespace app {
 
-int RunEditor(const EditorOptions& options) {
-  WireProgram(options);
-  return RunInTerminal(options, QuavermillMain);
+namespace {
+
+std::optional<std::string> StartHost(const EditorOptions& options) {
+  if (options.window) return host::StartWindow({options.scale, options.fullscreen});
+  return host::StartTerminal();
 }
 
-int RunInTerminal(const EditorOptions& options, void (*program_main)()) {
+void StopHost(const EditorOptions& options) {
+  if (options.window) {
+    host::StopWindow();
+  } else {
+    host::StopTerminal();
+  }
+}
+
+}  // namespace
+
+int RunEditor(const EditorOptions& options) {
+  WireProgram(options);
+  return RunOnHost(options, QuavermillMain);
+}
+
+int RunOnHost(const EditorOptions& options, void (*program_main)()) {
   pc::PowerOn({options.soundblaster_base});
   pc::SetCommandLine(options.args);
-  if (const auto error = host::StartTerminal()) {
+  if (const auto error = StartHost(options)) {
     std::fprintf(stderr, "quavermill: %s\n", error->c_str());
     return 1;
   }
-  // Restore actions run newest first: this one before the terminal's own, so
+  // Restore actions run newest first: this one before the host's own, so
   // while the host still guards the stop (more signals do not cut it short,
   // its grace time bounds it) and the program has let go of the machine.
   std::string rescued;
@@ -36,17 +56,17 @@ int RunInTerminal(const EditorOptions& options, void (*program_main)()) {
       rescued = RescueMessage(RescueSong(CurrentRescueHooks(), std::time(nullptr)));
   });
   // The device is the machine's clock from here on, when there is one. Opened
-  // with the terminal up, so that a "no audio" line is kept and shown after
-  // the terminal is given back.
+  // with the host up, so that the terminal host keeps a "no audio" line and
+  // shows it after the terminal is given back.
   const auto audio = OpenAudio(options, stderr);
   pc::StartTimerThread();
   const pc::ProgramResult result = pc::RunProgram(program_main);
   pc::StopTimerThread();
-  host::StopTerminal();  // already done by the program's restore actions; the messages come after
+  StopHost(options);  // already done by the program's restore actions; the messages come after
   if (!result.message.empty()) std::fprintf(stderr, "quavermill: %s\n", result.message.c_str());
   if (!rescued.empty()) std::fprintf(stderr, "quavermill: %s\n", rescued.c_str());
   host::ExitIfStoppedBySignal();
-  if (result.stopped) return 1;  // the terminal went away
+  if (result.stopped) return 1;  // the terminal went away, the window was closed
   return result.exit_code;
 }
 

@@ -1,4 +1,5 @@
-// The editor: the program on the emulated PC, shown in the terminal.
+// The editor: the program on the emulated PC, shown in the terminal, or in a
+// window of its own with --window.
 #pragma once
 
 #include "app/options.h"
@@ -10,8 +11,9 @@ namespace app {
 int RunEditor(const EditorOptions& options);
 
 // The same for any program on the PC (RunEditor's is QuavermillMain, after
-// WireProgram): the terminal, the audio, the timer, the rescue of the song
-// when the program is stopped from outside (app/rescue.h), every way out.
-int RunInTerminal(const EditorOptions& options, void (*program_main)());
+// WireProgram): the host the options pick (the terminal, or the window), the
+// audio, the timer, the rescue of the song when the program is stopped from
+// outside (app/rescue.h), every way out.
+int RunOnHost(const EditorOptions& options, void (*program_main)());
 
 }  // namespace app

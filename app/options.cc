@@ -42,6 +42,23 @@ ParseResult ParseEditorOptions(const std::vector<std::string>& argv) {
         r.error = "--sb-port takes 220 or 240, not " + port;
         return r;
       }
+    } else if (a == "--window") {
+      r.options.window = true;
+    } else if (a == "--fullscreen") {
+      r.options.fullscreen = true;
+    } else if (a == "--scale") {
+      std::string scale;
+      if (!value(scale)) return r;
+      const bool digits = !scale.empty() && scale.size() <= 2 &&
+                          scale.find_first_not_of("0123456789") == std::string::npos;
+      const int n = digits ? std::stoi(scale) : 0;
+      if (n < 1 || n > kMaxScale) {
+        r.outcome = ParseOutcome::kError;
+        r.error = "--scale takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not " +
+                  scale;
+        return r;
+      }
+      r.options.scale = n;
     } else if (a == "--") {
       r.options.args.insert(r.options.args.end(), argv.begin() + static_cast<long>(i) + 1,
                             argv.end());
@@ -54,22 +71,33 @@ ParseResult ParseEditorOptions(const std::vector<std::string>& argv) {
       r.options.args.push_back(a);
     }
   }
+  if (!r.options.window && (r.options.scale != 0 || r.options.fullscreen)) {
+    r.outcome = ParseOutcome::kError;
+    r.error = std::string(r.options.scale != 0 ? "--scale" : "--fullscreen") + " needs --window";
+  }
   return r;
 }
 
 std::string UsageText() {
   return "Usage:\n"
-         "  quavermill [--bank FILE] [--no-audio] [--sb-port 220|240] [SONG]\n"
+         "  quavermill [--bank FILE] [--no-audio] [--sb-port 220|240]\n"
+         "             [--window [--scale N] [--fullscreen]] [SONG]\n"
          "  quavermill render SONG -o OUT [options]\n"
          "  quavermill vgm SONG -o OUT.vgm [--no-loop [--tail S]]\n"
          "  quavermill --help | --version\n"
          "\n"
-         "The editor, in the terminal:\n"
+         "The editor, in the terminal or a window of its own:\n"
          "  SONG             a song to load at start (.QVM) or import (.MUS); a name\n"
          "                   without extension tries NAME.MUS, then NAME.QVM\n"
          "  --bank FILE      the voice bank to read instead of ST.BNK\n"
          "  --no-audio       run silently, without opening an audio device\n"
          "  --sb-port BASE   the emulated SoundBlaster's base port, 220 (default) or 240\n"
+         "  --window         show the PC's screen in a window as VGA text mode draws it,\n"
+         "                   with its own font and glyphs (needs a display and the\n"
+         "                   console font of Debian's console-data package)\n"
+         "  --scale N        draw each pixel N x N (1 to 16; default: the largest that\n"
+         "                   fits the display); Alt-Enter switches to full screen\n"
+         "  --fullscreen     start in full screen\n"
          "\n"
          "Subcommands, without a terminal:\n"
          "  render SONG -o OUT [options]\n"

@@ -14,8 +14,13 @@ struct EditorOptions {
   std::string bank_file;                    // --bank FILE; empty: look in the usual places
   bool no_audio = false;                    // --no-audio
   std::uint16_t soundblaster_base = 0x220;  // --sb-port 220|240
+  bool window = false;                      // --window: the window host, not the terminal
+  int scale = 0;                            // --scale N (1..kMaxScale); 0: fit the display
+  bool fullscreen = false;                  // --fullscreen
   std::vector<std::string> args;            // what the program sees as its command line
 };
+
+inline constexpr int kMaxScale = 16;
 
 enum class ParseOutcome { kRun, kHelp, kVersion, kError };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/player.h"
+#include "engine/song_history.h"
 #include "files/saved_song.h"
 #include "formats/mus_import.h"
 #include "formats/qvm_reader.h"
@@ -24,12 +25,13 @@ void ShowFileError(std::string_view what, const SongFile& file, const std::strin
 }
 
 // A read song goes in between two ticks, with the player stopped and started
-// again around it as the commands have always done.
+// again around it as the commands have always done; what it changed is one
+// step of the song's history.
 template <typename Commit>
 void CommitRestarting(Commit commit) {
   const bool playing = Playing == 1;
   if (playing) StopPlayback();
-  commit();
+  RecordWholeSongStep(commit);
   if (playing) StartPlayback(0, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "host/terminal_colours.h"
 
+#include "host/text_attribute.h"
+
 namespace host {
 namespace {
 
@@ -35,10 +37,11 @@ ColourMode ChooseColourMode(bool has_colours, int colours, int colour_pairs) {
 }
 
 CellStyle StyleForAttribute(std::uint8_t attribute, ColourMode mode) {
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
+  const TextAttribute decoded = DecodeAttribute(attribute);
+  const int foreground = decoded.foreground;
+  const int background = decoded.background;
   CellStyle style;
-  style.blink = (attribute & 0x80) != 0;
+  style.blink = decoded.blink;
   switch (mode) {
     case ColourMode::kColour16:
       style.pair = Pair16(foreground, background);
@@ -58,9 +61,11 @@ CellStyle StyleForAttribute(std::uint8_t attribute, ColourMode mode) {
 
 AnsiColours ColoursForAttribute(std::uint8_t attribute, ColourMode mode) {
   if (mode == ColourMode::kMonochrome) return {};
-  const int foreground = mode == ColourMode::kColour16 ? attribute & 0x0F : attribute & 0x07;
+  const TextAttribute decoded = DecodeAttribute(attribute);
+  const int foreground =
+      mode == ColourMode::kColour16 ? decoded.foreground : decoded.foreground & 7;
   return {kAnsiOfPcColour[static_cast<std::size_t>(foreground)],
-          kAnsiOfPcColour[static_cast<std::size_t>((attribute >> 4) & 0x07)]};
+          kAnsiOfPcColour[decoded.background]};
 }
 
 std::vector<PairColours> PairsForMode(ColourMode mode) {

@@ -1,10 +1,9 @@
 // The PC's attribute byte in terminal colours: a pure mapping, with no curses.
 //
-// Attribute: foreground bits 0..3, background bits 4..6, blink bit 7. The
-// PC numbers its colours 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
-// 6 brown, 7 light grey, 8..15 the bright ones; ANSI terminals number them
-// black, red, green, yellow, blue, magenta, cyan, white: blue and red, cyan
-// and brown trade places.
+// The attribute byte is read as the window host reads it (text_attribute.h).
+// ANSI terminals number the colours black, red, green, yellow, blue, magenta,
+// cyan, white: against the PC's numbers blue and red, cyan and brown trade
+// places.
 #pragma once
 
 #include <array>

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <thread>
 
-#include "host/terminal_guard.h"
+#include "host/host_stop.h"
+#include "host/stop_guard.h"
 #include "host/terminal_input.h"
 #include "host/terminal_loop.h"
 #include "host/terminal_stderr.h"
 #include "platform/machine_lock.h"
-#include "platform/program.h"
 
 namespace host {
 namespace {
@@ -207,27 +207,16 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
   }
   guard::SetResetString(BuildResetString(s.meta_escape));
 
+  ForgetHostStop();
   s.thread = std::thread(RunTerminalLoop, config);
   s.running = true;
-  const unsigned generation = ++s.generation;
-  pc::AddRestoreAction([generation] {
-    std::lock_guard restore_lock(session_mutex);
-    if (session.generation == generation) StopSession(session);
-  });
+  AddStopToRestoreActions(session_mutex, s.generation, [] { StopSession(session); });
   return std::nullopt;
 }
 
 void StopTerminal() {
   std::lock_guard lock(session_mutex);
   StopSession(session);
-}
-
-bool StoppedFromOutside() {
-  return guard::StopSignal() != 0 || LoopStoppedTheProgram();
-}
-
-void ExitIfStoppedBySignal() {
-  guard::RaiseStopSignal();
 }
 
 }  // namespace host

@@ -29,15 +29,7 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options = {});
 // runs as one of the program's restore actions.
 void StopTerminal();
 
-// Whether the host stopped the program from outside: a stop signal arrived
-// or the terminal went away. True from the moment the program is asked to
-// stop, so a restore action can tell a stop from a quit; it stays so after
-// StopTerminal, until the next start.
-bool StoppedFromOutside();
-
-// After StopTerminal and everything else is restored: when a stop signal
-// (SIGINT, SIGTERM, SIGHUP) ended the program, ends the process by that
-// signal, as the parent expects. Returns otherwise.
-void ExitIfStoppedBySignal();
+// Whether the terminal host stopped the program from outside (a stop signal,
+// the terminal went away), and the exit by that signal: host_stop.h.
 
 }  // namespace host

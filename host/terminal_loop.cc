@@ -6,18 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <exception>
 #include <vector>
 
+#include "host/frame_schedule.h"
+#include "host/host_stop.h"
 #include "host/key_decoder.h"
-#include "host/terminal_guard.h"
+#include "host/screen_copy.h"
+#include "host/stop_guard.h"
 #include "host/terminal_input.h"
 #include "host/terminal_screen.h"
 #include "platform/keyboard.h"
-#include "platform/machine_lock.h"
 #include "platform/screen.h"
 
 namespace host {
@@ -25,32 +26,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::atomic<bool> stopped_the_program = false;
-
-void StopTheProgram() {
-  stopped_the_program = true;
-  pc::RequestStop();
-}
-
-// The screen is looked at 60 times a second and drawn when it changed; once
-// it has stood still for a second, 20 times a second (fewer wake-ups for an
-// idle program); after a key, at once, so that the program's answer shows.
-constexpr std::chrono::milliseconds kFramePeriod{16};
-constexpr std::chrono::milliseconds kIdleFramePeriod{50};
-constexpr std::chrono::milliseconds kIdleAfter{1000};
-constexpr std::chrono::milliseconds kFrameAfterKey{2};
 // A terminal that is gone reads as ready with no byte in it, again and
 // again. (Ready with bytes that made no character is no hang-up: they are
 // dropped.)
 constexpr int kEmptyReadsForHangUp = 3;
 // Units read in one go before the screen gets its turn.
 constexpr int kMaxReadsPerWake = 4096;
-
-bool SameScreen(const pc::ScreenSnapshot& a, const pc::ScreenSnapshot& b) {
-  return a.cells == b.cells && a.uploaded == b.uploaded &&
-         a.cursor.start_line == b.cursor.start_line && a.cursor.end_line == b.cursor.end_line &&
-         a.cursor.column == b.cursor.column && a.cursor.row == b.cursor.row;
-}
 
 class TerminalLoop {
  public:
@@ -74,15 +55,11 @@ class TerminalLoop {
   KeyDecoder decoder_;
   ScreenPainter painter_;
   std::vector<pc::PcKey> keys_;
-  pc::ScreenSnapshot snapshot_;
-  pc::ScreenSnapshot shown_;
-  bool repaint_ = true;
-  std::array<pc::Glyph, 256> shapes_{};
+  ScreenCopy screen_;
   CharacterMap chars_{};
   bool terminal_alive_ = true;
   int empty_reads_ = 0;
-  Clock::time_point next_frame_ = Clock::now();
-  Clock::time_point last_change_ = Clock::now();
+  FrameSchedule frames_{Clock::now()};
   Clock::time_point sequence_deadline_ = Clock::now();
 };
 
@@ -102,16 +79,15 @@ void TerminalLoop::Run() {
       decoder_.Flush(keys_);
       PushKeys();
     }
-    if (now >= next_frame_) {
+    if (frames_.Due(now)) {
       if (terminal_alive_) Frame();
-      const Clock::time_point after = Clock::now();
-      next_frame_ = after + (after - last_change_ < kIdleAfter ? kFramePeriod : kIdleFramePeriod);
+      frames_.FrameDone(Clock::now());
     }
   }
 }
 
 int TerminalLoop::MillisecondsToNextEvent() const {
-  Clock::time_point deadline = next_frame_;
+  Clock::time_point deadline = frames_.NextFrame();
   if (decoder_.Pending()) deadline = std::min(deadline, sequence_deadline_);
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
@@ -130,7 +106,7 @@ bool TerminalLoop::HandleWake() {
         Resize();
         break;
       case guard::kWakeStop:
-        StopTheProgram();
+        StopProgramFromHost();
         break;
       default:
         break;
@@ -180,26 +156,16 @@ void TerminalLoop::PushKeys() {
   for (const pc::PcKey key : keys_)
     pc::PushKey(key);
   keys_.clear();
-  last_change_ = Clock::now();
-  next_frame_ = std::min(next_frame_, last_change_ + kFrameAfterKey);
+  frames_.KeyArrived(Clock::now());
 }
 
 void TerminalLoop::Frame() {
-  pc::SnapshotScreen(snapshot_);
-  if (!repaint_ && SameScreen(snapshot_, shown_)) return;
-  {
-    // Glyph RAM is machine state like the screen: read under the lock.
-    pc::MachineLock lock;
-    for (int code = 0; code < 256; ++code) {
-      if (snapshot_.uploaded[static_cast<std::size_t>(code)])
-        shapes_[static_cast<std::size_t>(code)] = pc::GlyphShape(static_cast<std::uint8_t>(code));
-    }
-  }
-  last_change_ = Clock::now();
-  chars_ = BuildCharacterMap(snapshot_.uploaded, shapes_, config_.glyphs);
-  painter_.Paint(snapshot_, chars_);
-  shown_ = snapshot_;
-  repaint_ = false;
+  if (!screen_.Take()) return;
+  frames_.Changed(Clock::now());
+  const pc::ScreenSnapshot& now = screen_.Now();
+  chars_ = BuildCharacterMap(now.uploaded, now.glyphs, config_.glyphs);
+  painter_.Paint(now, chars_);
+  screen_.Drawn();
 }
 
 void TerminalLoop::Resize() {
@@ -207,26 +173,25 @@ void TerminalLoop::Resize() {
   if (ioctl(config_.output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
   painter_.Invalidate();
-  repaint_ = true;
-  next_frame_ = Clock::now();
+  screen_.RedrawAll();
+  frames_.FrameNow(Clock::now());
 }
 
 void TerminalLoop::LoseTerminal() {
   terminal_alive_ = false;
-  StopTheProgram();
+  StopProgramFromHost();
 }
 
 }  // namespace
 
 void RunTerminalLoop(const LoopConfig& config) {
-  stopped_the_program = false;
   try {
     TerminalLoop loop(config);
     loop.Run();
     return;
   } catch (const std::exception&) {
     // Without its host the program cannot be used: stop it.
-    StopTheProgram();
+    StopProgramFromHost();
   }
   for (;;) {
     char byte = 0;
@@ -238,10 +203,6 @@ void RunTerminalLoop(const LoopConfig& config) {
       poll(&fd, 1, -1);
     }
   }
-}
-
-bool LoopStoppedTheProgram() {
-  return stopped_the_program;
 }
 
 }  // namespace host

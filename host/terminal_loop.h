@@ -28,12 +28,8 @@ struct LoopConfig {
 
 // Runs until kWakeQuit arrives. When the terminal goes away (hang-up, or
 // reads that keep finding no byte), or a stop signal arrives, it stops the
-// program (pc::RequestStop) and keeps waiting for kWakeQuit. Bytes that are
-// no character are dropped.
+// program (StopProgramFromHost) and keeps waiting for kWakeQuit. Bytes that
+// are no character are dropped.
 void RunTerminalLoop(const LoopConfig& config);
-
-// Whether the last loop stopped the program (its terminal went away, a stop
-// signal arrived, or the loop failed). Any thread.
-bool LoopStoppedTheProgram();
 
 }  // namespace host

@@ -6,9 +6,11 @@
 #include "engine/cell_names.h"
 #include "engine/editor_state.h"
 #include "engine/song.h"
+#include "engine/song_history.h"
 #include "patterns/block.h"
 #include "patterns/cell_edit.h"
 #include "patterns/edit_cursor.h"
+#include "patterns/editor_history.h"
 #include "patterns/editor_keys.h"
 #include "patterns/entry_keys.h"
 #include "patterns/help.h"
@@ -16,6 +18,7 @@
 #include "platform/pc_keys.h"
 #include "shell/command_key.h"
 #include "shell/dispatch.h"
+#include "shell/history_keys.h"
 #include "shell/start_values.h"
 #include "tui/box_chars.h"
 #include "tui/console.h"
@@ -83,11 +86,31 @@ CommandDigits ReadCommandDigits() {
 }
 
 // SongLength from the notes, and the cursor's cells in their normal colours.
+// The new length belongs to the last edit: one undo takes back both.
 void LeavePatternEditor() {
   SongLength = SongLengthFromNotes();
+  AmendLastSongStep();
   const std::uint8_t note_attr = IsCellMarked(CursorLine(), EditChannel) ? 0x1F : 0x0F;
   PaintCursorCells(note_attr, static_cast<std::uint8_t>(note_attr & ~7));
   HideCursor();
+}
+
+// A key read (upper-cased) as the editor acts on it: its own keys, the hot
+// keys and the block commands, then the entry of the cursor's column.
+void ActOnKey(std::uint8_t key) {
+  if (key != 0) {
+    ApplyEditorKey(key);
+  } else {
+    const std::uint8_t scan = ReadCommandKey();
+    if (scan == pc::scan::kF1) ShowPatternHelp();
+    ApplyEditorScan(scan);
+    ApplyBlockKey(scan);
+  }
+  if (EditColumn == kNoteColumn) {
+    EnterNote(static_cast<char>(key));
+  } else {
+    EnterCommand(static_cast<char>(key));
+  }
 }
 
 }  // namespace
@@ -156,18 +179,12 @@ void RunPatternEditor() {
   for (;;) {
     DrawPatternGrid();
     auto key = static_cast<std::uint8_t>(UpCase(static_cast<char>(ReadKey())));
-    if (key != 0) {
-      ApplyEditorKey(key);
+    // The Part's keys leave the two codes of the history keys to no one.
+    if (IsHistoryKey(key)) {
+      ApplyEditorHistoryKey(key);
     } else {
-      const std::uint8_t scan = ReadCommandKey();
-      if (scan == pc::scan::kF1) ShowPatternHelp();
-      ApplyEditorScan(scan);
-      ApplyBlockKey(scan);
-    }
-    if (EditColumn == kNoteColumn) {
-      EnterNote(static_cast<char>(key));
-    } else {
-      EnterCommand(static_cast<char>(key));
+      ActOnKey(key);
+      CommitSongStep();  // whatever the key changed in the song is one step
     }
     if (NextScreen == kPatternEditorScreen) NextScreen = kNoScreen;
     if (key == kKeyEsc || NextScreen != kNoScreen) break;

@@ -2,6 +2,7 @@
 
 #include "platform/chip_ports.h"
 #include "platform/dos_files.h"
+#include "platform/key_switches.h"
 #include "platform/keyboard.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
@@ -12,6 +13,7 @@ namespace pc {
 void PowerOn(const MachineConfig& config) {
   SetVideoMode3();
   ClearStop();
+  ResetKeySwitches();
   ResetPortBus();
   SetMachineClock(nullptr);
   InstallPit();

@@ -9,8 +9,9 @@ namespace {
 
 struct VideoState {
   std::array<std::uint8_t, kScreenBytes> memory{};
-  std::array<Glyph, 256> glyphs{};
+  Font glyphs{};
   std::array<bool, 256> uploaded{};
+  Font rom_font{};  // kept across mode sets
   CursorState cursor;
 };
 
@@ -31,9 +32,17 @@ void SetVideoMode3() {
     v.memory[i] = ' ';
     v.memory[i + 1] = 0x07;
   }
-  v.glyphs = {};
+  v.glyphs = v.rom_font;
   v.uploaded = {};
   v.cursor = CursorState{};
+}
+
+void SetRomFont(const Font& font) {
+  VideoState& v = Video();
+  v.rom_font = font;
+  for (std::size_t code = 0; code < font.size(); ++code) {
+    if (!v.uploaded[code]) v.glyphs[code] = font[code];
+  }
 }
 
 void UploadGlyphs(std::uint8_t first, std::span<const Glyph> glyphs) {
@@ -72,6 +81,7 @@ void SnapshotScreen(ScreenSnapshot& out) {
   out.cells = v.memory;
   out.cursor = v.cursor;
   out.uploaded = v.uploaded;
+  out.glyphs = v.glyphs;
 }
 
 }  // namespace pc

@@ -33,12 +33,20 @@ inline constexpr int CellOffsetInMemory(int x, int y) {
   return offset + 1 < kScreenBytes ? static_cast<int>(offset) : -1;
 }
 
-// Video mode 3: 80 x 25 colour text; every cell a blank in attribute 07h,
-// none of the program's glyph shapes, the cursor at the top left, underline.
-void SetVideoMode3();
-
 // Glyph RAM: 256 shapes of 16 row bytes, top row first, bit 7 leftmost.
 using Glyph = std::array<std::uint8_t, kGlyphRows>;
+using Font = std::array<Glyph, 256>;
+
+// Video mode 3: 80 x 25 colour text; every cell a blank in attribute 07h,
+// glyph RAM loaded from the ROM font (none of the program's shapes), the
+// cursor at the top left, underline.
+void SetVideoMode3();
+
+// The character generator's ROM font, which every mode set loads into glyph
+// RAM as a VGA BIOS does. Blank until a host that draws the glyphs itself
+// (the window host) gives one; the terminal host has the terminal's font.
+// Also loads it at once into the codes the program has not uploaded.
+void SetRomFont(const Font& font);
 // Replaces the shapes of codes first .. first + glyphs.size() - 1 (a run past
 // code 255 is cut). Marks them as the program's own.
 void UploadGlyphs(std::uint8_t first, std::span<const Glyph> glyphs);
@@ -52,6 +60,7 @@ struct CursorState {
   std::uint8_t column = 0;  // 0-based, whole screen
   std::uint8_t row = 0;
   bool Visible() const { return (start_line & kCursorHiddenStart) == 0; }
+  friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line);
 void SetCursorPosition(std::uint8_t column, std::uint8_t row);
@@ -62,6 +71,8 @@ struct ScreenSnapshot {
   std::array<std::uint8_t, kScreenBytes> cells{};
   CursorState cursor;
   std::array<bool, 256> uploaded{};
+  Font glyphs{};  // all of glyph RAM: the ROM font and the program's shapes
+  friend bool operator==(const ScreenSnapshot&, const ScreenSnapshot&) = default;
 };
 // Copies the screen; takes the machine lock itself, so hosts call it unlocked.
 void SnapshotScreen(ScreenSnapshot& out);

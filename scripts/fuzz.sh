@@ -18,6 +18,9 @@ for target in build/fuzz/fuzz/*/*_fuzz; do
     qvm_reader_fuzz) cp fuzz/formats/corpus/qvm/* "$corpus"/ ;;
     mus_import_fuzz) cp fuzz/formats/corpus/mus/* "$corpus"/ ;;
     key_decoder_fuzz) cp fuzz/host/corpus/* "$corpus"/ ;;
+    console_font_fuzz)
+      cp fuzz/host/font_corpus/* "$corpus"/
+      cp /usr/share/consolefonts/default8x16.psf.gz "$corpus"/ 2>/dev/null || true ;;
     voice_bank_fuzz)
       cp fuzz/formats/corpus/bank/* "$corpus"/
       if [ -f build/fuzz/ST.BNK ]; then cp build/fuzz/ST.BNK "$corpus"/; fi ;;

@@ -2,29 +2,38 @@
 # Installs the Debian packages that are missing, as root or through sudo:
 # with no argument what building and running the program need, with --test
 # also what the tests need. When another install holds the package manager's
-# lock, it waits for it instead of failing.
+# lock, it waits for it instead of failing. --screenshots: also what
+# scripts/screenshots.sh needs.
 set -euo pipefail
 
-# The compiler, the build tools and the libraries the program links.
+# The compiler, the build tools and the libraries the program links; the
+# console font that --window draws with (console-data's default8x16).
 run_packages=(
   g++ cmake ninja-build pkg-config
-  libncurses-dev libsdl2-dev libsndfile1-dev libsoxr-dev libsamplerate0-dev
+  libncurses-dev libsdl2-dev libx11-dev zlib1g-dev libsndfile1-dev libsoxr-dev
+  libsamplerate0-dev console-data
 )
 # GoogleTest and Google Benchmark, clang for the fuzz targets, tmux for the
-# end-to-end tests, PulseAudio and sox for the audio tests, clang-format for
-# the formatting every change keeps, glibc's locale sources for a terminal in
-# a Latin-1 locale.
+# end-to-end tests, PulseAudio and sox for the audio tests, Xvfb, xdotool and
+# XTest for the window's tests and benchmarks, clang-format for the
+# formatting every change keeps, glibc's locale sources for a terminal in a
+# Latin-1 locale.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   tmux pulseaudio pulseaudio-utils sox locales
+  xvfb xdotool libxtst-dev
 )
+
+# ImageMagick's import for the README's pictures (scripts/screenshots.sh).
+screenshot_packages=(imagemagick)
 
 case "${1:-}" in
   "") packages=("${run_packages[@]}") ;;
   --test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  --screenshots) packages=("${run_packages[@]}" "${test_packages[@]}" "${screenshot_packages[@]}") ;;
   *)
-    echo "usage: $0 [--test]" >&2
+    echo "usage: $0 [--test | --screenshots]" >&2
     exit 2
     ;;
 esac

@@ -8,6 +8,7 @@
 #include "shell/command_key.h"
 #include "shell/commands.h"
 #include "shell/dispatch.h"
+#include "shell/history_keys.h"
 #include "shell/screen_entries.h"
 #include "tui/box_chars.h"
 #include "tui/console.h"
@@ -143,6 +144,11 @@ void ActOnKey(MenuState& s, const Menu& menu, int count, std::uint8_t key) {
     }
     case 27:
       s.menu = kMenuCount;  // the Quit menu
+      break;
+    case kUndoKey:
+    case kRedoKey:
+      // The drop-down stays as it is; the status line shows a changed length.
+      ApplyHistoryKey(key);
       break;
     default:
       break;

@@ -9,6 +9,7 @@
 #include "engine/opl.h"
 #include "engine/player.h"
 #include "engine/song.h"
+#include "engine/song_history.h"
 #include "engine/timer_tick.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
@@ -85,6 +86,8 @@ void ClearWholeScreen() {
 // does from every other screen.
 StartOutcome PlayCommandLineSong() {
   Run(Screens().LoadCommandLineSong);
+  // Undo ends at the song the program started with.
+  StartSongHistory();
   if (SongLength == 0) return StartOutcome::kRunMenu;
   StartPlayback(0, 0);
   NextScreen = kTraceScreen;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/song.h"
+#include "engine/song_history.h"
 #include "tui/box_chars.h"
 #include "tui/console.h"
 #include "tui/edit_line.h"
@@ -53,5 +54,7 @@ void EditSongInfo() {
   } while (result != EditLineResult::kEscape);
   SongName = copies[0].view();
   SongComposer = copies[1].view();
+  // The name and the composer of one opening are one step.
+  CommitSongStep();
   PopWindow();
 }

@@ -7,6 +7,7 @@
 #include "platform/pc_keys.h"
 #include "shell/command_key.h"
 #include "shell/dispatch.h"
+#include "shell/history_keys.h"
 #include "tui/box_chars.h"
 #include "tui/console.h"
 #include "tui/edit_line.h"
@@ -153,6 +154,11 @@ bool ActOnKey(VoiceEditor& e, EditorKey key) {
       return true;
     case 9:  // Tab
       e.op = 3 - e.op;
+      break;
+    case kUndoKey:
+    case kRedoKey:
+      // The song's history; the work voice is no part of the song.
+      ApplyHistoryKey(key.code);
       break;
     default:  // Enter (4) and every other key: nothing
       break;

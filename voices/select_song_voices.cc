@@ -4,9 +4,11 @@
 #include <string>
 
 #include "engine/song.h"
+#include "engine/song_history.h"
 #include "platform/pc_keys.h"
 #include "shell/command_key.h"
 #include "shell/dispatch.h"
+#include "shell/history_keys.h"
 #include "tui/box_chars.h"
 #include "tui/console.h"
 #include "tui/screen_tools.h"
@@ -92,6 +94,14 @@ void ActOnScan(SelectorPosition& p, std::uint8_t scan) {
   }
 }
 
+// After an undo or redo the list shows the song voice that changed, scrolled
+// as little as that takes.
+void ShowSlot(SelectorPosition& p, int slot) {
+  if (slot < p.top) p.top = slot;
+  if (slot > p.top + kListRows - 1) p.top = slot - (kListRows - 1);
+  p.row = slot - p.top;
+}
+
 }  // namespace
 
 void SelectSongVoices() {
@@ -111,7 +121,9 @@ void SelectSongVoices() {
       ActOnScan(p, ReadCommandKey());
     } else if (key == 13) {
       const std::uint8_t b = ChooseBankVoice();
-      if (b > 0) SongVoices[static_cast<std::size_t>(p.top + p.row)] = BankVoices[b];
+      if (b > 0) ReplaceSongVoice(p.top + p.row, BankVoices[b]);
+    } else if (const auto change = ApplyHistoryKey(key); change && change->voice) {
+      ShowSlot(p, *change->voice);
     }
     // Started with this screen's own code: F3 here does nothing.
     if (NextScreen == kVoiceSelectorScreen) NextScreen = kNoScreen;

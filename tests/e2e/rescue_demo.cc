@@ -1,4 +1,4 @@
-// rescue_demo: the editor's run in the terminal (app::RunInTerminal: the
+// rescue_demo: the editor's run in the terminal (app::RunOnHost: the
 // terminal host, the timer, the rescue, every way out) with a small program
 // in place of the editor's screens and a stand-in for the song files.
 //
@@ -65,5 +65,5 @@ int main(int argc, char** argv) {
   app::SetRescueHooks({&StandInSerialiser, &LastSaved});
   app::EditorOptions options;
   options.no_audio = true;
-  return app::RunInTerminal(options, EditTheSongName);
+  return app::RunOnHost(options, EditTheSongName);
 }

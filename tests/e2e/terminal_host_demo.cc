@@ -35,6 +35,7 @@
 #include <string_view>
 #include <thread>
 
+#include "host/host_stop.h"
 #include "host/terminal_host.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"

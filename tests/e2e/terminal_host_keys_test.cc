@@ -69,6 +69,7 @@ const std::vector<KeyCase> kKeys = {
     {"C-c", false, "03 Ctrl-C"},
     {"C-q", false, "11 Ctrl-Q"},
     {"C-s", false, "13 Ctrl-S"},
+    {"C-y", false, "19 Ctrl-Y"},
     {"C-z", false, "1A Ctrl-Z"},
     {"Space", false, "20 Space"},
     {"a", true, "61 a"},

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -42,14 +44,6 @@ std::vector<std::string> ChildEnvironment() {
   env.emplace_back("LC_ALL=C.UTF-8");
   env.emplace_back("LANG=C.UTF-8");
   return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings)
-    pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 ExitStatus StatusOf(int wait_status) {
@@ -156,6 +150,14 @@ std::string Columns(const std::vector<std::string>& screen, int row, int from, i
   for (const char32_t c : cells.substr(first, static_cast<std::size_t>(n)))
     pc::AppendUtf8(out, c);
   return out;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings)
+    pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
 }
 
 RunResult RunCommand(const std::vector<std::string>& argv, const std::string& stdin_path) {

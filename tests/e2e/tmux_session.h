@@ -13,8 +13,6 @@
 // that a test can check the terminal the program gave back.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -26,6 +24,12 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+
+// (Declared only: this header goes where X11's macros are, which clash with
+// gtest's names.)
+namespace testing {
+class AssertionResult;
+}
 
 namespace e2e {
 
@@ -164,6 +168,9 @@ struct RunResult {
 };
 RunResult RunCommand(const std::vector<std::string>& argv,
                      const std::string& stdin_path = "/dev/null");
+
+// The strings as an exec argument or environment list, null-terminated.
+std::vector<char*> Pointers(std::vector<std::string>& strings);
 
 // Whether a process still runs (and is not a zombie).
 bool ProcessRuns(int pid);

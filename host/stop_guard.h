@@ -1,14 +1,16 @@
-// Gives the terminal back on the paths where curses' own shutdown cannot
-// run: fatal signals, std::terminate, and stop signals that the program does
-// not answer in time.
+// The stop path of both hosts: stop signals ask the host to stop the program
+// normally, and on the paths where the host's own shutdown cannot run (fatal
+// signals, std::terminate, stop signals that the program does not answer in
+// time) the terminal is given back. The window host has no terminal to give
+// back and installs it with none.
 //
 //   SIGINT, SIGTERM, SIGHUP,  ask the host to stop the program (a byte on the
-//   SIGUSR1, SIGUSR2, SIGXCPU, wake pipe); the program ends at its next key
-//   SIGVTALRM, SIGPROF,       read and the terminal is restored normally.
-//   SIGPWR, SIGSTKFLT, SIGIO, More stop signals change nothing. If it has
-//   SIGRTMIN..SIGRTMAX        not ended after a grace time: restore, then
-//   (every signal whose       die of the first signal.
-//   default action ends the
+//   SIGUSR1, SIGUSR2, SIGXCPU, wake pipe; StopSignal() for a host that polls
+//   SIGVTALRM, SIGPROF,       it); the program ends at its next key
+//   SIGPWR, SIGSTKFLT, SIGIO, read and the host stops normally.
+//   SIGRTMIN..SIGRTMAX        More stop signals change nothing. If it has
+//   (every signal whose       not ended after a grace time: restore, then
+//   default action ends the   die of the first signal.
 //   process, but the faults)
 //   SIGSEGV, SIGBUS, SIGFPE,  restore, then the previous handler or the
 //   SIGILL, SIGABRT, SIGQUIT, default action (a core dump, a sanitizer's
@@ -42,13 +44,15 @@ namespace guard {
 inline constexpr char kWakeResize = 'w';
 inline constexpr char kWakeStop = 's';
 
+// What the emergency restore gives back; -1 for both fds: no terminal.
 struct Terminal {
   int input_fd = 0;
   int output_fd = 1;
   termios saved{};
   StderrCapture* capture = nullptr;  // put back on an emergency restore
-  int wake_fd = -1;                  // the write end of the host's wake pipe
+  int wake_fd = -1;                  // the write end of the host's wake pipe, or -1
 };
+inline constexpr Terminal kNoTerminal = {-1, -1, {}, nullptr, -1};
 
 // Installs the handlers. Call before curses starts, so that curses installs
 // none of its own.

@@ -1,4 +1,4 @@
-#include "host/terminal_guard.h"
+#include "host/stop_guard.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -209,8 +209,8 @@ void Uninstall() {
 
 void RestoreNow() {
   if (!g.installed.load() || g.restored.exchange(true)) return;
-  WriteAll(g.terminal.output_fd, g.reset, g.reset_length.load());
-  tcsetattr(g.terminal.input_fd, TCSANOW, &g.terminal.saved);
+  if (g.terminal.output_fd >= 0) WriteAll(g.terminal.output_fd, g.reset, g.reset_length.load());
+  if (g.terminal.input_fd >= 0) tcsetattr(g.terminal.input_fd, TCSANOW, &g.terminal.saved);
   if (g.terminal.capture != nullptr) g.terminal.capture->Stop();
 }
 
