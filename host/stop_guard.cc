@@ -28,10 +28,12 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Every other signal whose default action ends the process and which no
 // fault of the program raises: the program uses none of them, so they come
 // from outside (a kill, a CPU time limit) and stop it the same way, when
-// nothing else has taken them (a profiler's SIGPROF stays its own). The
-// real-time signals SIGRTMIN..SIGRTMAX join them at Install.
+// nothing else has taken them (a profiler's SIGPROF stays its own); the
+// same list as the render's, whose temporaries go on each. The real-time
+// signals SIGRTMIN..SIGRTMAX join them at Install. SIGALRM is one too, and
+// also the end of the grace time (OnAlarm).
 constexpr int kOtherEndingSignals[] = {
-    SIGUSR1,   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+    SIGQUIT,   SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -43,8 +45,7 @@ constexpr int kOtherEndingSignals[] = {
 // with EPIPE or EFBIG (a file past `ulimit -f`) where it happens, and its
 // caller reports it (a failed save keeps the song).
 constexpr int kWriteFailureSignals[] = {SIGPIPE, SIGXFSZ};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 // Signals raised by the faulting instruction itself, which runs again (and
 // faults again, into the previous handler) when the handler returns.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
@@ -102,8 +103,19 @@ void OnStopSignal(int sig) {
   alarm(kGraceSeconds);
 }
 
-void OnAlarm(int) {
-  DieOf(g.stop_signal != 0 ? g.stop_signal : SIGALRM);
+// The grace time's alarm, or a SIGALRM from outside: before a stop, that
+// is a stop signal like the others; during one it changes nothing, as they
+// do (the grace alarm then still has time left: it is set again).
+void OnAlarm(int sig) {
+  if (g.stop_signal == 0) {
+    OnStopSignal(sig);
+    return;
+  }
+  if (const unsigned left = alarm(0); left > 0) {
+    alarm(left);
+    return;
+  }
+  DieOf(g.stop_signal);
 }
 
 void OnResize(int) {

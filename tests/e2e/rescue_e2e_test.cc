@@ -37,7 +37,7 @@ std::string TextOf(const fs::path& path) {
 }
 
 // What the program is doing when the stop comes, and how it comes.
-enum class Stop { kHangUp, kTerminate, kTerminalOfAShellCloses, kQuit };
+enum class Stop { kSignal, kTerminalOfAShellCloses, kQuit };
 
 struct RescueCase {
   std::string name;
@@ -45,6 +45,7 @@ struct RescueCase {
   bool saved;         // Enter after it: the song is saved as it is
   Stop stop;
   std::string rescued;  // the rescue file's bytes; empty: no rescue file
+  int signal = 0;       // kSignal: the one sent
 };
 
 void PrintTo(const RescueCase& c, std::ostream* os) {
@@ -87,11 +88,8 @@ TEST_P(RescueTest, KeepsTheUnsavedSong) {
   int pid = 0;
   ASSERT_TRUE(e2e::WaitUntil([&] { return (pid = e2e::ReadPidFile(pid_file)) > 0; }));
   switch (c.stop) {
-    case Stop::kHangUp:
-      ASSERT_EQ(kill(pid, SIGHUP), 0);
-      break;
-    case Stop::kTerminate:
-      ASSERT_EQ(kill(pid, SIGTERM), 0);
+    case Stop::kSignal:
+      ASSERT_EQ(kill(pid, c.signal), 0);
       break;
     case Stop::kTerminalOfAShellCloses:
       tmux.KillPane();
@@ -105,8 +103,7 @@ TEST_P(RescueTest, KeepsTheUnsavedSong) {
   ASSERT_TRUE(e2e::WaitUntil([&] { return !e2e::ProcessRuns(pid); })) << "the demo runs on";
   std::optional<std::vector<std::string>> output;
   if (c.stop != Stop::kTerminalOfAShellCloses) {
-    const int by_signal = c.stop == Stop::kHangUp ? SIGHUP : SIGTERM;
-    EXPECT_EQ(tmux.WatchedStatus(), c.stop == Stop::kQuit ? 0 : 128 + by_signal);
+    EXPECT_EQ(tmux.WatchedStatus(), c.stop == Stop::kQuit ? 0 : 128 + c.signal);
     output = tmux.OutputOfEndedProgram();
     ASSERT_TRUE(output.has_value());
     EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
@@ -137,14 +134,21 @@ TEST_P(RescueTest, KeepsTheUnsavedSong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RescueTest,
-    testing::Values(RescueCase{"HangUpInTheMiddleOfALineEdit", "Evening", false, Stop::kHangUp,
-                               "QM-TEST Evening"},
-                    RescueCase{"TerminatedAfterAnEditSinceTheSave", "Dusk", false, Stop::kTerminate,
-                               "QM-TEST Dusk"},
-                    RescueCase{"TheTerminalOfAShellCloses", "Night", false,
-                               Stop::kTerminalOfAShellCloses, "QM-TEST Night"},
-                    RescueCase{"HangUpWithNothingUnsaved", "Morning", true, Stop::kHangUp, ""},
-                    RescueCase{"QuitIsNoRescue", "Noon", false, Stop::kQuit, ""}),
+    testing::Values(
+        RescueCase{"HangUpInTheMiddleOfALineEdit", "Evening", false, Stop::kSignal,
+                   "QM-TEST Evening", SIGHUP},
+        RescueCase{"TerminatedAfterAnEditSinceTheSave", "Dusk", false, Stop::kSignal,
+                   "QM-TEST Dusk", SIGTERM},
+        // Every signal that ends a process from outside, as the render's list.
+        RescueCase{"AnAlarmAfterAnEdit", "Dawn", false, Stop::kSignal, "QM-TEST Dawn", SIGALRM},
+        RescueCase{"AQuitSignalAfterAnEdit", "Twilight", false, Stop::kSignal, "QM-TEST Twilight",
+                   SIGQUIT},
+        RescueCase{"AUserSignalAfterAnEdit", "Midnight", false, Stop::kSignal, "QM-TEST Midnight",
+                   SIGUSR1},
+        RescueCase{"TheTerminalOfAShellCloses", "Night", false, Stop::kTerminalOfAShellCloses,
+                   "QM-TEST Night"},
+        RescueCase{"HangUpWithNothingUnsaved", "Morning", true, Stop::kSignal, "", SIGHUP},
+        RescueCase{"QuitIsNoRescue", "Noon", false, Stop::kQuit, ""}),
     [](const testing::TestParamInfo<RescueCase>& way) { return way.param.name; });
 
 }  // namespace

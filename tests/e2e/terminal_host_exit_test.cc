@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Sigterm", {}, "", SIGTERM, 128 + SIGTERM, ""},
         ExitCase{"Sighup", {}, "", SIGHUP, 128 + SIGHUP, ""},
         // Every other signal whose default action ends the process stops it the same way.
+        ExitCase{"Sigquit", {}, "", SIGQUIT, 128 + SIGQUIT, ""},
+        ExitCase{"Sigalrm", {}, "", SIGALRM, 128 + SIGALRM, ""},
         ExitCase{"Sigusr1", {}, "", SIGUSR1, 128 + SIGUSR1, ""},
         ExitCase{"Sigusr2", {}, "", SIGUSR2, 128 + SIGUSR2, ""},
         ExitCase{"Sigxcpu", {}, "", SIGXCPU, 128 + SIGXCPU, ""},
@@ -239,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, MoreStopSignalsTest,
     testing::Values(MoreSignalsCase{"HangUpTwice", {SIGHUP, SIGHUP}},
                     MoreSignalsCase{"Logout", {SIGTERM, SIGHUP}},
-                    MoreSignalsCase{"InterruptThreeTimes", {SIGINT, SIGINT, SIGINT}}),
+                    MoreSignalsCase{"InterruptThreeTimes", {SIGINT, SIGINT, SIGINT}},
+                    // SIGALRM also ends the grace time, which this one must not.
+                    MoreSignalsCase{"HangUpThenAnAlarm", {SIGHUP, SIGALRM}}),
     [](const testing::TestParamInfo<MoreSignalsCase>& way) { return way.param.name; });
 
 TEST(TerminalGoneTest, TheNormalStopRunsWhenTheTerminalOfAShellCloses) {
