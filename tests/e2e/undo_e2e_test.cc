@@ -133,8 +133,10 @@ TEST(UndoInATerminal, ChangesTakenBackOneByOneFromEveryScreenAndDoneAgain) {
   tmux.SendKeys({"End", "C-z"});
   ASSERT_TRUE(tmux.WaitForText(LineZero(kC2, kC2)));
   // (The cursor goes last in a frame.)
-  EXPECT_TRUE(e2e::WaitUntil([&] { return tmux.Cursor() == e2e::CursorInfo{4, 4, true}; }))
-      << tmux.Cursor().x << "," << tmux.Cursor().y;
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    return tmux.Cursor() == e2e::CursorInfo{4, 4, true};
+  })) << tmux.Cursor().x
+      << "," << tmux.Cursor().y;
   EXPECT_EQ(SaveAs(tmux, "U2"), saved[2]);
   // Back over 2 and 1 in the menu.
   tmux.SendKeys({"C-z"});
