@@ -62,7 +62,7 @@ void WireProgram(const EditorOptions& options) {
   SetLiveDisplayHook(ShowLiveDisplays);
   SetVoiceBankSearch(BankSearchFor(options.bank_file, ExecutableDirectory(), QM_DATA_DIR));
   // A stop from outside: the song now against the song as last saved.
-  SetRescueHooks({[] { return SongBytesAsEdited(); }, [] { return SavedSongBytes(); }});
+  SetRescueHooks({[] { return SongBytesAsEdited(); }, &SongChangedSinceSaved});
 }
 
 }  // namespace app

@@ -30,8 +30,8 @@ app::SongBytes StandInSerialiser() {
   return app::SongBytes(text.begin(), text.end());
 }
 
-app::SongBytes LastSaved() {
-  return saved_song;
+bool Changed() {
+  return StandInSerialiser() != saved_song;
 }
 
 void EditTheSongName() {
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   const std::string_view pid_option = "--pid-file=";
   if (argc > 1 && std::string_view(argv[1]).starts_with(pid_option))
     std::ofstream(std::string(argv[1] + pid_option.size())) << getpid() << "\n";
-  app::SetRescueHooks({&StandInSerialiser, &LastSaved});
+  app::SetRescueHooks({&StandInSerialiser, &Changed});
   app::EditorOptions options;
   options.no_audio = true;
   return app::RunOnHost(options, EditTheSongName);

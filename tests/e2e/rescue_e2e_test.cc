@@ -148,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         RescueCase{"TheTerminalOfAShellCloses", "Night", false, Stop::kTerminalOfAShellCloses,
                    "QM-TEST Night"},
         RescueCase{"HangUpWithNothingUnsaved", "Morning", true, Stop::kSignal, "", SIGHUP},
-        RescueCase{"QuitIsNoRescue", "Noon", false, Stop::kQuit, ""}),
+        // A quit ends the program at once, as always, and keeps the song too.
+        RescueCase{"QuitWithAnEditSinceTheSave", "Noon", false, Stop::kQuit, "QM-TEST Noon"},
+        RescueCase{"QuitWithNothingUnsaved", "Afternoon", true, Stop::kQuit, ""}),
     [](const testing::TestParamInfo<RescueCase>& way) { return way.param.name; });
 
 }  // namespace
@@ -213,5 +215,88 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorRescue,
                                return "HangUpWithTheEmptySong";
                            }
                          });
+
+}  // namespace
+
+namespace {
+
+// Quitting the editor (Alt-X, or the Quit menu's "Quit now") ends it at
+// once, as always; a song changed since its last save is rescued as on a
+// hang-up and the program says where once the terminal is back. A saved
+// song writes nothing.
+struct QuitCase {
+  std::string name;
+  bool saved;  // F10 after the notes
+  bool by_menu;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EditorQuit : public testing::TestWithParam<QuitCase> {};
+
+TEST_P(EditorQuit, RescuesAnUnsavedSong) {
+  const QuitCase& c = GetParam();
+  TmuxSession tmux;
+  const fs::path rescue_dir = tmux.Directory() / "state" / "quavermill";
+  e2e::SessionOptions options;
+  options.env["XDG_STATE_HOME"] = (tmux.Directory() / "state").string();
+  options.cwd = tmux.Directory();
+  options.width = 250;  // the message on one row
+  tmux.StartWatched({QM_EDITOR_PATH, "--no-audio"}, options);
+  ASSERT_TRUE(tmux.WaitForText("(F1=Help)"));
+  tmux.SendKeys({"F2"});
+  ASSERT_TRUE(tmux.WaitForText("[Pattern Edittor:]"));
+  tmux.SendText("zxc");
+  ASSERT_TRUE(tmux.WaitForText("│02│E-2..."));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Load .QVM song"));
+  if (c.saved) {
+    tmux.SendKeys({"F10"});
+    ASSERT_TRUE(tmux.WaitForText("[Save .QVM file:]"));
+    tmux.SendText("KEPT");
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(tmux.Directory() / "KEPT.QVM"); }));
+    ASSERT_TRUE(tmux.WaitForText("Load .QVM song"));
+  }
+  if (c.by_menu) {
+    tmux.SendKeys({"Escape"});  // the Quit menu
+    ASSERT_TRUE(tmux.WaitForText("│ Quit now   Alt-X │"));
+    tmux.SendKeys({"Enter"});
+  } else {
+    tmux.SendKeys({"M-x"});
+  }
+  EXPECT_EQ(tmux.WatchedStatus(), 0);
+  const auto output = tmux.OutputOfEndedProgram();
+  ASSERT_TRUE(output.has_value());
+  const auto said = std::count_if(output->begin(), output->end(), [](const std::string& row) {
+    return row.find(kRescued) != std::string::npos;
+  });
+  const std::vector<fs::path> files = FilesIn(rescue_dir);
+  if (c.saved) {
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(said, 0);
+    return;
+  }
+  ASSERT_EQ(files.size(), 1u);
+  const std::unique_ptr<SongImage> song = ReadQvm(qm_test::ReadFile(files.front()));
+  EXPECT_EQ(song->NoteAt(0, 0, 1), 25);
+  EXPECT_EQ(song->NoteAt(0, 2, 1), 29);
+  EXPECT_EQ(std::count_if(output->begin(), output->end(),
+                          [&](const std::string& row) {
+                            return row.find(
+                                       "quavermill: the song had unsaved changes; it was "
+                                       "rescued to " +
+                                       files.front().string()) != std::string::npos;
+                          }),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quits, EditorQuit,
+                         testing::Values(QuitCase{"AltXWithUnsavedNotes", false, false},
+                                         QuitCase{"TheQuitMenuWithUnsavedNotes", false, true},
+                                         QuitCase{"AltXAfterASave", true, false}),
+                         [](const testing::TestParamInfo<QuitCase>& c) { return c.param.name; });
 
 }  // namespace

@@ -243,6 +243,10 @@ void TmuxSession::Start(const std::vector<std::string>& command, const SessionOp
   }
   args.push_back("env");
   args.push_back("TERM=" + options.term);
+  // A quit with unsaved changes writes a rescue file: into the session's own
+  // directory, not the home of whoever runs the tests.
+  if (options.env.count("XDG_STATE_HOME") == 0)
+    args.push_back("XDG_STATE_HOME=" + (directory_.path() / "state").string());
   for (const auto& [name, value] : options.env)
     args.push_back(name + "=" + value);
   args.insert(args.end(), command.begin(), command.end());

@@ -39,7 +39,7 @@ class LoadHistory : public files_test::SongFilesTest {
     return Peek([] { return SongUndoCount(); });
   }
   bool NothingUnsaved() {
-    return Peek([] { return SongBytesAsEdited() == SavedSongBytes(); });
+    return Peek([] { return !SongChangedSinceSaved(); });
   }
 };
 
