@@ -48,11 +48,6 @@ SongFile SongFileNamed(std::string_view dos_name) {
   return {std::string(dos_name), f.host_path};
 }
 
-SongFile SongFileFromHost(std::string_view host_name) {
-  return {pc::Utf8ToCp437(host_name),
-          pc::ResolveUtf8Path(SongDirectoryHost + std::string(host_name))};
-}
-
 SongFile SongFileListed(std::string_view shown, std::string_view host_name) {
   return {std::string(shown), SongDirectoryHost + std::string(host_name)};
 }

@@ -20,9 +20,6 @@ struct SongFile {
 // A name typed or picked in the program (code page 437), in SongDirectory,
 // looked up case-insensitively where it does not exist exactly.
 SongFile SongFileNamed(std::string_view dos_name);
-// A name as the host gives it (UTF-8: the command line), in SongDirectory,
-// appended as it stands; looked up the same way.
-SongFile SongFileFromHost(std::string_view host_name);
 // An entry of a listing of SongDirectory, by its real host name.
 SongFile SongFileListed(std::string_view shown, std::string_view host_name);
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "platform/cp437.h"
@@ -340,6 +341,30 @@ std::string CurrentHostDirectory() {
   if (::getcwd(buf.data(), buf.size()) == nullptr) return "/";
   buf.resize(std::strlen(buf.c_str()));
   return buf;
+}
+
+std::string DirectoryOfFile(std::string_view host_path) {
+  std::string path(host_path);
+  if (path.empty() || path.front() != '/') path = CurrentHostDirectory() + "/" + path;
+  const std::size_t slash = path.rfind('/');
+  const std::string opened = slash == 0 ? "/" : path.substr(0, slash);
+  std::string dir = std::filesystem::path(opened).lexically_normal().string();
+  {
+    MachineUnlock during_the_system_calls;
+    struct stat named {
+    }, real{};
+    const bool same = ::stat(dir.c_str(), &named) == 0 && ::stat(opened.c_str(), &real) == 0 &&
+                      named.st_dev == real.st_dev && named.st_ino == real.st_ino;
+    if (!same) {
+      std::string resolved(PATH_MAX, '\0');
+      if (::realpath(opened.c_str(), resolved.data()) != nullptr) {
+        resolved.resize(std::strlen(resolved.c_str()));
+        dir = resolved;
+      }
+    }
+  }
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
 }
 
 int ChangeDirectory(std::string_view dos_dir) {

@@ -96,4 +96,11 @@ int ChangeDirectory(std::string_view dos_dir);
 // a directory whose name code page 437 cannot show.
 std::string CurrentHostDirectory();
 
+// The directory of a file (host path, UTF-8, relative to the current
+// directory) as a listing's moves would name it: absolute, without "." and
+// ".." parts, ending in "/". Where that names another directory than the
+// one the system opens the file in (a symbolic link before ".."), the
+// system's, without links.
+std::string DirectoryOfFile(std::string_view host_path);
+
 }  // namespace pc

@@ -84,3 +84,30 @@ TEST(SongFilesInATerminal, PlaySaveQuitStartAgainAndLoadThroughTheSelector) {
 }
 
 }  // namespace
+
+namespace {
+
+// A path as a Linux user types it, here relative and without extension:
+// the song plays, and F9 lists its directory.
+TEST(SongFilesInATerminal, ASongNamedByItsPathPlaysAndItsDirectoryIsTheSongDirectory) {
+  e2e::TmuxSession tmux;
+  const fs::path songs = tmux.Directory() / "songs";
+  const fs::path work = tmux.Directory() / "work";
+  fs::create_directory(songs);
+  fs::create_directory(work);
+  qm_test::WriteFile(songs / "tune.qvm", e2e::ShortSong());
+  qm_test::WriteFile(songs / "other.qvm", e2e::ShortSong());
+  e2e::SessionOptions options;
+  options.cwd = work;
+  tmux.Start({QM_EDITOR_PATH, "--no-audio", "../songs/tune"}, options);
+  ASSERT_TRUE(tmux.WaitForText("Song length   : 02"));
+  EXPECT_TRUE(e2e::Plays(tmux));
+  tmux.SendKeys({"F9"});
+  EXPECT_TRUE(tmux.WaitForText("other    qvm"));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Song length   : 02"));
+  tmux.SendKeys({"M-x"});
+  EXPECT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
+}
+
+}  // namespace
