@@ -19,7 +19,7 @@
 #include "engine/engine_init.h"
 #include "engine/opl.h"
 #include "engine/song.h"
-#include "host/audio_output.h"
+#include "host/audio_device.h"
 #include "platform/chip_ports.h"
 #include "platform/machine.h"
 #include "platform/machine_lock.h"
@@ -127,14 +127,14 @@ void PlayA4() {
   OplWrite(0xB0, static_cast<std::uint8_t>(NoteFrequencies[58].b0 | 0x20));
 }
 
-TEST(AudioOutput, PlaysThroughARealSdlDeviceAtItsRate) {
+TEST(AudioDevice, PlaysThroughARealSdlDeviceAtItsRate) {
   const qm_test::TempDir dir;
   const std::filesystem::path file = dir.path() / "device.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv disk_file("SDL_DISKAUDIOFILE", file.string());
   pc::PowerOn();
   std::string why_not;
-  auto audio = host::AudioOutput::Open(host::AudioSettings{}, &why_not);
+  auto audio = host::AudioDevice::Open(host::AudioSettings{}, &why_not);
   ASSERT_NE(audio, nullptr) << why_not;
   EXPECT_EQ(audio->DriverName(), "disk");
   EXPECT_NE(pc::CurrentChipSink(), nullptr);
