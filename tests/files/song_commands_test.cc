@@ -12,6 +12,7 @@
 
 #include "engine/player.h"
 #include "formats/qvm_writer.h"
+#include "shell/start_values.h"
 #include "shell/startup.h"
 #include "tests/files/song_files_fixture.h"
 #include "tests/formats/qvm_bytes.h"
@@ -258,6 +259,8 @@ TEST_P(DamagedLoads, LeaveTheSongAndThePlayerAsTheyWere) {
   PlayALittle();
   const auto before = Song();
   const PlayerPosition playing = Position();
+  const std::vector<StateEntry> rows = ProgramState();
+  const StateSnapshot state = Peek([&] { return TakeSnapshot(rows); });
   Load(1);
   ASSERT_TRUE(BoxShown());
   EXPECT_EQ(BoxLine(1), std::string(" Could not load <") + GetParam().name + ">:");
@@ -266,6 +269,9 @@ TEST_P(DamagedLoads, LeaveTheSongAndThePlayerAsTheyWere) {
   EXPECT_TRUE(InTheMenu());
   EXPECT_TRUE(*Song() == *before);
   EXPECT_EQ(Position(), playing);
+  // Nor anything else of the program's state.
+  EXPECT_EQ(Peek([&] { return DifferingRows(rows, state, TakeSnapshot(rows)); }),
+            std::vector<std::string_view>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedLoads, ::testing::ValuesIn(DamagedFiles()),
