@@ -239,9 +239,8 @@ class EditorQuit : public testing::TestWithParam<QuitCase> {};
 TEST_P(EditorQuit, RescuesAnUnsavedSong) {
   const QuitCase& c = GetParam();
   TmuxSession tmux;
-  const fs::path rescue_dir = tmux.Directory() / "state" / "quavermill";
+  const fs::path rescue_dir = tmux.StateHome() / "quavermill";
   e2e::SessionOptions options;
-  options.env["XDG_STATE_HOME"] = (tmux.Directory() / "state").string();
   options.cwd = tmux.Directory();
   options.width = 250;  // the message on one row
   tmux.StartWatched({QM_EDITOR_PATH, "--no-audio"}, options);

@@ -246,7 +246,7 @@ void TmuxSession::Start(const std::vector<std::string>& command, const SessionOp
   // A quit with unsaved changes writes a rescue file: into the session's own
   // directory, not the home of whoever runs the tests.
   if (options.env.count("XDG_STATE_HOME") == 0)
-    args.push_back("XDG_STATE_HOME=" + (directory_.path() / "state").string());
+    args.push_back("XDG_STATE_HOME=" + StateHome().string());
   for (const auto& [name, value] : options.env)
     args.push_back(name + "=" + value);
   args.insert(args.end(), command.begin(), command.end());

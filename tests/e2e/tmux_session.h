@@ -149,6 +149,9 @@ class TmuxSession {
 
   // A scratch directory that lives as long as the session.
   const std::filesystem::path& Directory() const { return directory_.path(); }
+  // The XDG_STATE_HOME of the session's commands unless the options name
+  // another, under Directory(): a program's rescue files stay there.
+  std::filesystem::path StateHome() const { return directory_.path() / "state"; }
 
   // Runs tmux on this session's server; its standard output.
   std::string Tmux(const std::vector<std::string>& args);
