@@ -304,9 +304,9 @@ TEST_F(SongFiles, AFileGoneSinceTheListingIsReported) {
   EXPECT_TRUE(InTheMenu());
 }
 
-// A file of six bytes or more with another magic changes nothing and
-// restarts a playing song, as the Part has it; and it says so, where the
-// Part is silent (a load that did nothing is no success).
+// A file of six bytes or more with another magic changes nothing but a
+// playing song's restart, as any load; and the box says so (a load that
+// did nothing is no success).
 TEST_F(SongFiles, AnUnknownMagicChangesNothingButRestartsAPlayingSongAndSaysSo) {
   StartProgram();
   MakeSong();
