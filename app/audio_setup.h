@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor's sound: the audio output, or silence with one line that says so.
 #pragma once
 

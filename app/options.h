@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor's command line: options first, then at most one song name.
 #pragma once
 

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/render_command.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,14 @@ std::string Peak(float peak) {
   return text;
 }
 
+// The help is all the command has to say: a failed write of it fails.
+int PrintHelp(const char* command, const std::string& usage) {
+  if (std::fputs(usage.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    return Fail(command, std::string("cannot write the help: ") + std::strerror(errno), kFailed);
+  }
+  return 0;
+}
+
 std::vector<std::string> Args(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
@@ -64,29 +75,25 @@ render::Progress ProgressOn(app::ProgressBar& bar) {
 
 // The options that play a song for a length mean nothing for a log.
 std::string SongOnlyOption(const app::RenderCommandLine& line) {
-  if (line.passes) return "--passes";
-  if (line.seconds) return "--seconds";
-  if (line.tail_seconds) return "--tail";
-  if (line.stems) return "--stems";
+  for (const char* option : {"--passes", "--seconds", "--tail", "--stems"}) {
+    if (line.Given(option)) return option;
+  }
   return "";
 }
 
 }  // namespace
 
 int RunRenderCommand(int argc, char** argv) {
+  render::InstallPartialFileCleanup();  // SIGPIPE ignored from here on: the help too
   const app::Parsed<app::RenderCommandLine> parsed = app::ParseRenderCommandLine(Args(argc, argv));
-  if (parsed.outcome == app::CommandOutcome::kHelp) {
-    std::fputs(app::RenderUsage().c_str(), stdout);
-    return 0;
-  }
+  if (parsed.outcome == app::CommandOutcome::kHelp) return PrintHelp("render", app::RenderUsage());
   if (parsed.outcome == app::CommandOutcome::kError) {
     return UsageError("render", parsed.error, app::RenderUsage());
   }
   const app::RenderCommandLine& line = parsed.line;
-  render::InstallPartialFileCleanup();
   try {
     const render::RenderInput input = render::LoadSongForRender(line.input);
-    render::AudioOutputSettings output{line.rate_hz, line.format, line.fade_seconds};
+    render::AudioExportSettings output{line.rate_hz, line.format, line.fade_seconds};
     std::vector<render::WrittenFile> written;
     {
       app::ProgressBar bar(isatty(STDERR_FILENO) == 1);
@@ -102,9 +109,9 @@ int RunRenderCommand(int argc, char** argv) {
       } else {
         render::SongAudioSettings settings;
         settings.output = output;
-        settings.passes = line.passes.value_or(1);
-        settings.seconds = line.seconds.value_or(0);
-        settings.tail_seconds = line.tail_seconds.value_or(2);
+        settings.passes = line.passes;
+        settings.seconds = line.seconds;
+        settings.tail_seconds = line.tail_seconds;
         settings.stems = line.stems;
         written = render::RenderSongToAudio(input, line.output, settings, ProgressOn(bar));
       }
@@ -120,16 +127,13 @@ int RunRenderCommand(int argc, char** argv) {
 }
 
 int RunVgmCommand(int argc, char** argv) {
+  render::InstallPartialFileCleanup();
   const app::Parsed<app::VgmCommandLine> parsed = app::ParseVgmCommandLine(Args(argc, argv));
-  if (parsed.outcome == app::CommandOutcome::kHelp) {
-    std::fputs(app::VgmUsage().c_str(), stdout);
-    return 0;
-  }
+  if (parsed.outcome == app::CommandOutcome::kHelp) return PrintHelp("vgm", app::VgmUsage());
   if (parsed.outcome == app::CommandOutcome::kError) {
     return UsageError("vgm", parsed.error, app::VgmUsage());
   }
   const app::VgmCommandLine& line = parsed.line;
-  render::InstallPartialFileCleanup();
   try {
     const std::string& out = line.output;
     const std::size_t dot = out.find_last_of('.');
@@ -143,7 +147,7 @@ int RunVgmCommand(int argc, char** argv) {
     }
     render::VgmExportSettings settings;
     settings.loop = !line.no_loop;
-    settings.tail_seconds = line.tail_seconds.value_or(2);
+    settings.tail_seconds = line.tail_seconds;
     render::VgmExportResult result;
     {
       app::ProgressBar bar(isatty(STDERR_FILENO) == 1);

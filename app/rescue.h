@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rescue of a song that the end of the program would lose: a quit
 // (Alt-X, the Quit menu), the terminal window closed, a logout, a kill. When
 // the song in memory differs from what was last loaded or saved, its bytes

@@ -1,21 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "chip/channels.h"
 
 #include "chip/tables.h"
 
 namespace chip {
 namespace {
-
-// The modulator's feedback: the sum of its last two outputs shifted right
-// by 9 - FB (FB 1 gives +-1/16 of a period, FB 7 +-2 periods); none at FB 0.
-struct Feedback {
-  Feedback() = default;
-  explicit Feedback(unsigned fb) : shift(fb == 0 ? 0 : 9 - fb), mask(fb == 0 ? 0 : -1) {}
-  std::uint32_t Offset(std::int32_t out1, std::int32_t out2) const {
-    return static_cast<std::uint32_t>(((out1 + out2) >> shift) & mask);
-  }
-  unsigned shift = 0;
-  std::int32_t mask = 0;
-};
 
 // A slot while its channel runs: what one sample needs, nothing more. The
 // phase sits in the top 19 bits of 32, so that it wraps by itself; the

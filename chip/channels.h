@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sample loops of the channels.
 //
 // Melodic channels (and the bass drum) render in groups of up to three,
@@ -24,8 +25,8 @@ namespace chip {
 
 // A two-operator channel of the block: FM (the modulator's output shifts
 // the carrier's phase) or additive (both heard); the bass drum is heard by
-// its carrier alone, doubled. A channel's two slots can see a change of
-// its connection a sample apart, so each has its own flag.
+// its carrier alone, doubled (the sum reads the rhythm bit for each of
+// its slots, so a switch can meet a block with one of the two).
 struct ChannelJob {
   Slot* mod = nullptr;
   Slot* car = nullptr;
@@ -33,7 +34,7 @@ struct ChannelJob {
   bool modulated = true;   // the carrier takes the modulator's output (FM)
   bool mod_heard = false;  // the modulator is heard (additive, not the bass drum)
   bool late = false;       // the carrier is heard in the next sample's word
-  bool bass_drum = false;
+  bool bass_drum = false;  // the carrier is heard doubled
 };
 
 // Adds the jobs' outputs for the block to mix (length eg.length + 1: a
@@ -45,9 +46,11 @@ void RenderTwoOpChannels(std::span<const ChannelJob> jobs, const EgBlock& eg, st
 // each heard alone and doubled; the snare and the cymbal (slots 16 and 17)
 // in the next sample's word. noise holds the noise register at each
 // sample's start; cymbal_phase carries the cymbal's phase output from one
-// sample to the next, where the hi-hat reads it.
+// sample to the next, where the hi-hat reads it. Channel 7's instruments
+// add to mix7, channel 8's to mix8 (the same array, or one per channel).
 void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16_t& cymbal_phase,
-                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix);
+                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix7,
+                  std::int32_t* mix8);
 
 // A channel whose slots are both dormant: it adds nothing; its phases and
 // the modulator's feedback history move as if it had run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The noise source of rhythm mode.
 #pragma once
 
@@ -23,6 +24,24 @@ constexpr std::uint32_t NoiseNextSample(std::uint32_t r) {
   if (r == 0) return NoiseSteps(NoiseSteps(1, 8), 9);
   return NoiseSteps(NoiseSteps(r, 9), 9);
 }
+// The register k steps later.
+constexpr std::uint32_t NoiseStepsAhead(std::uint32_t r, unsigned k) {
+  if (k > 0 && r == 0) {
+    r = 1;
+    --k;
+  }
+  for (; k > 0; k -= k < 9 ? k : 9)
+    r = NoiseSteps(r, k < 9 ? k : 9);
+  return r;
+}
+// The register one step earlier, on the LFSR's cycle (the zero state, which
+// only a reset makes, comes before nothing: it is its own).
+constexpr std::uint32_t NoiseStepBack(std::uint32_t r) {
+  const std::uint32_t old_low = r >> 1;  // bits 0-21 of the register before
+  const std::uint32_t old_bit22 = (r ^ (old_low >> 8)) & 1u;
+  return old_low | old_bit22 << 22;
+}
+
 // The noise bit seen by the hi-hat (slot 13) and snare (slot 16) in a
 // sample that starts with register r: bit 22 after 13 and 16 steps.
 inline unsigned HiHatNoise(std::uint32_t r) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The writes that have not yet reached all their readers (write_timing.h):
 // a small ring, oldest first, in the chip's value (no allocation).
 #pragma once
@@ -11,7 +12,7 @@ namespace chip {
 
 struct PendingWrite {
   std::uint64_t sample = 0;           // the sample from which at[0] use it
-  std::array<std::uint32_t, 3> at{};  // readers that use it from sample + 1, + 2, + 3
+  std::array<std::uint64_t, 3> at{};  // readers that use it from sample + 1, + 2, + 3
   std::uint8_t reg = 0;
   std::uint8_t value = 0;
 };
@@ -61,7 +62,7 @@ class PendingWrites {
   template <class Land>
   void LandOldest(Land&& land) {
     PendingWrite& w = ring_[first_];
-    for (std::uint32_t& readers : w.at) {
+    for (std::uint64_t& readers : w.at) {
       if (readers != 0) land(w.reg, w.value, readers);
       readers = 0;
     }

@@ -1,10 +1,16 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The registers of the YM3812. Fields are decoded by the one-line accessors
 // below, named for what they mean. Writes to addresses that hold no
 // register are not stored.
 //
 //   addr    bits      field
 //   01      --x-----  WSE: waveform select enable (gates writes to E0-F5)
-//           xx-xxxxx  LSI test bits (not modelled)
+//           x-------  test: LFOs held at 0, 1s shifted into the noise register
+//           ----x---  test: vibrato and tremolo step every sample
+//           -----x--  test: phases restart at every step
+//           ------x-  test: timers count at every step
+//           -------x  test: slots heard without any attenuation
+//           -x-x----  test bits with no effect on the sound
 //   02      xxxxxxxx  timer 1 preset (counts up every 80.5 us)
 //   03      xxxxxxxx  timer 2 preset (counts up every 321.8 us)
 //   04      x-------  IRQ reset: clears the flags; such a write is not stored
@@ -48,12 +54,21 @@ struct Registers {
   bool WaveformSelectEnabled() const { return (raw[0x01] & 0x20) != 0; }
 };
 
+// The test bits of 01h that act (a program never sets them; a VGM file may).
+inline constexpr std::uint8_t kTestFullLevel = 0x01;
+inline constexpr std::uint8_t kTestTimers = 0x02;
+inline constexpr std::uint8_t kTestPhaseHeld = 0x04;
+inline constexpr std::uint8_t kTestLfoFast = 0x08;
+inline constexpr std::uint8_t kTestLfoReset = 0x80;
+inline constexpr std::uint8_t kTestBits =
+    kTestFullLevel | kTestTimers | kTestPhaseHeld | kTestLfoFast | kTestLfoReset;
+
 // The operator register groups 20h, 40h, 60h, 80h and E0h, in that order.
 inline constexpr std::array<std::uint8_t, 5> kOperatorGroups = {0x20, 0x40, 0x60, 0x80, 0xE0};
 
 // The registers one slot reads: its own operator registers, its channel's
-// A0h, B0h and C0h (the connection; the feedback has a reader of its own),
-// BDh and 08h.
+// A0h, B0h and C0h (a modulator's connection; the feedback has a reader of
+// its own), BDh, 08h and 01h.
 struct SlotRegisters {
   std::array<std::uint8_t, 5> op{};  // kOperatorGroups
   std::uint8_t fnum_low = 0;         // A0h + channel
@@ -61,6 +76,7 @@ struct SlotRegisters {
   std::uint8_t connection = 0;       // C0h + channel
   std::uint8_t rhythm = 0;           // BDh
   std::uint8_t note = 0;             // 08h
+  std::uint8_t test = 0;             // 01h
 
   // Operator registers.
   bool Tremolo() const { return (op[0] & 0x80) != 0; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Channels 7 and 8 in rhythm mode: hi-hat, tom-tom, snare and top cymbal,
 // in segments between the envelope events of their four slots.
 #include "chip/channels.h"
@@ -29,17 +30,19 @@ std::int32_t Lookup(const RhythmRun& op, std::uint32_t phase) {
 }
 
 // The four instruments between envelope events: hi-hat, tom-tom, snare,
-// cymbal in slot order. hihat_out and tom_out carry the modulators' last
-// two outputs.
+// cymbal in slot order. The die does not store the hi-hat's and the
+// tom-tom's outputs in their channels' feedback memory: on leaving rhythm
+// mode, channels 7 and 8 take up the feedback they had on entering it.
 struct RhythmState {
   RhythmRun op[4];
-  std::int32_t hihat_out[2];
-  std::int32_t tom_out[2];
   std::uint32_t cymbal_before;  // the cymbal's phase output of the sample before
 };
 
+// With kSplit, channel 7's instruments go to mix7 and channel 8's to mix8;
+// else mix7 is mix8.
+template <bool kSplit>
 void RenderRhythmSegment(RhythmState& r, const std::uint32_t* noise, std::size_t from,
-                         std::size_t to, std::int32_t* mix) {
+                         std::size_t to, std::int32_t* mix7, std::int32_t* mix8) {
   RhythmState s = r;
   RhythmRun& hihat = s.op[0];
   RhythmRun& tom = s.op[1];
@@ -50,32 +53,43 @@ void RenderRhythmSegment(RhythmState& r, const std::uint32_t* noise, std::size_t
     // sample; the snare (16) and cymbal (17) see the hi-hat's of this one.
     const std::uint32_t h = hihat.phase >> kPhaseFractionBits;
     const std::int32_t hh = Lookup(hihat, HiHatPhase(h, s.cymbal_before, HiHatNoise(noise[i])));
-    s.hihat_out[1] = s.hihat_out[0];
-    s.hihat_out[0] = hh;
     const std::int32_t tt = Lookup(tom, tom.phase >> kPhaseFractionBits);
-    s.tom_out[1] = s.tom_out[0];
-    s.tom_out[0] = tt;
     const std::int32_t sd = Lookup(snare, SnarePhase(h, SnareNoise(noise[i])));
     const std::uint32_t t = cymbal.phase >> kPhaseFractionBits;
     const std::int32_t cy = Lookup(cymbal, CymbalPhase(h, t));
     s.cymbal_before = t;
     // The snare and the cymbal (slots 16 and 17) are heard in the next word.
-    mix[i] += 2 * ((hh & hihat.heard) + (tt & tom.heard));
-    mix[i + 1] += 2 * ((sd & snare.heard) + (cy & cymbal.heard));
+    if constexpr (kSplit) {
+      mix7[i] += 2 * (hh & hihat.heard);
+      mix8[i] += 2 * (tt & tom.heard);
+      mix7[i + 1] += 2 * (sd & snare.heard);
+      mix8[i + 1] += 2 * (cy & cymbal.heard);
+    } else {
+      mix7[i] += 2 * ((hh & hihat.heard) + (tt & tom.heard));
+      mix7[i + 1] += 2 * ((sd & snare.heard) + (cy & cymbal.heard));
+    }
     for (RhythmRun& op : s.op)
       op.phase = (op.phase + op.inc) & kPhaseMask;
   }
   r = s;
 }
 
+void RenderRhythmSegment(RhythmState& r, const std::uint32_t* noise, std::size_t from,
+                         std::size_t to, std::int32_t* mix7, std::int32_t* mix8) {
+  if (mix7 == mix8) {
+    RenderRhythmSegment<false>(r, noise, from, to, mix7, mix8);
+  } else {
+    RenderRhythmSegment<true>(r, noise, from, to, mix7, mix8);
+  }
+}
+
 }  // namespace
 
 void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16_t& cymbal_phase,
-                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix) {
+                  const EgBlock& eg, const std::uint32_t* noise, std::int32_t* mix7,
+                  std::int32_t* mix8) {
   Slot* slots[4] = {&hihat, &tom, &snare, &cymbal};
   RhythmState r{{LoadRhythm(hihat), LoadRhythm(tom), LoadRhythm(snare), LoadRhythm(cymbal)},
-                {hihat.out1, hihat.out2},
-                {tom.out1, tom.out2},
                 cymbal_phase};
   std::size_t next[4];
   for (std::size_t k = 0; k < 4; ++k)
@@ -84,7 +98,7 @@ void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16
   while (i < eg.length) {
     const std::size_t at = *std::min_element(next, next + 4);
     const std::size_t end = at == eg.length ? at : at + 1;
-    RenderRhythmSegment(r, noise, i, end, mix);
+    RenderRhythmSegment(r, noise, i, end, mix7, mix8);
     if (at == eg.length) break;
     // The envelopes' work after sample `at`; a key-on restarts the phase,
     // which then holds one increment.
@@ -100,10 +114,6 @@ void RenderRhythm(Slot& hihat, Slot& tom, Slot& snare, Slot& cymbal, std::uint16
   }
   for (std::size_t k = 0; k < 4; ++k)
     slots[k]->phase = r.op[k].phase;
-  hihat.out1 = static_cast<std::int16_t>(r.hihat_out[0]);
-  hihat.out2 = static_cast<std::int16_t>(r.hihat_out[1]);
-  tom.out1 = static_cast<std::int16_t>(r.tom_out[0]);
-  tom.out2 = static_cast<std::int16_t>(r.tom_out[1]);
   cymbal_phase = static_cast<std::uint16_t>(r.cymbal_before);
 }
 

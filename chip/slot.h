@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One operator slot: its dynamic state (phase, envelope, feedback history)
 // and the values decoded from the registers that its per-sample work reads.
 #pragma once
@@ -48,6 +49,18 @@ inline std::uint32_t PhaseOut(const Slot& s) {
 inline const std::int16_t* LinearTable(const Slot& s) {
   return kLogToLinear.data() + AttenuationLog(s);
 }
+
+// The modulator's feedback: the sum of its last two outputs shifted right
+// by 9 - FB (FB 1 gives +-1/16 of a period, FB 7 +-2 periods); none at FB 0.
+struct Feedback {
+  Feedback() = default;
+  explicit Feedback(unsigned fb) : shift(fb == 0 ? 0 : 9 - fb), mask(fb == 0 ? 0 : -1) {}
+  std::uint32_t Offset(std::int32_t out1, std::int32_t out2) const {
+    return static_cast<std::uint32_t>(((out1 + out2) >> shift) & mask);
+  }
+  unsigned shift = 0;
+  std::int32_t mask = 0;
+};
 
 inline void PushOutput(Slot& s, std::int32_t out) {
   s.out2 = s.out1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Constant tables of the YM3812: the two ROMs of the die, the small lookup
 // tables behind register fields, and the tables the operator reads, which
 // are derived from the ROMs by the chip's own bit rules.
@@ -125,6 +126,19 @@ inline constexpr int ModulatorOf(int channel) {
 inline constexpr int CarrierOf(int channel) {
   return ModulatorOf(channel) + 3;
 }
+
+constexpr std::uint32_t SlotBit(int slot) {
+  return std::uint32_t{1} << slot;
+}
+inline constexpr std::uint32_t kAllSlots = (std::uint32_t{1} << kSlots) - 1;
+
+// The slots of channels 6-8 in rhythm mode.
+inline constexpr int kBassDrumModulator = 12;
+inline constexpr int kHiHat = 13;
+inline constexpr int kTom = 14;
+inline constexpr int kBassDrumCarrier = 15;
+inline constexpr int kSnare = 16;
+inline constexpr int kCymbal = 17;
 
 // The operator's waveform table: for each of the four waveforms and each
 // 10-bit phase, the log-sine attenuation in bits 11-0, plus kNegativeLog

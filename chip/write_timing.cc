@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "chip/write_timing.h"
 
 namespace chip {
@@ -26,9 +27,10 @@ int SampleAtOrAfter(int read_clock, int clock) {
 }
 
 // The clock from which readers see an operator or channel register that
-// lands at `step`: just after that step.
-int LandedClock(int step, int pulse) {
-  return PassClock(SampleAtOrAfter(StepClock(step), pulse + kLandingDelay), StepClock(step)) + 1;
+// lands at `step`, `delay` clocks or more after the pulse: just after that
+// step.
+int LandedClock(int step, int pulse, int delay) {
+  return PassClock(SampleAtOrAfter(StepClock(step), pulse + delay), StepClock(step)) + 1;
 }
 
 void Add(WriteReach& reach, int reader, int read_clock, int clock) {
@@ -69,13 +71,20 @@ RegisterTarget TargetOf(std::uint8_t reg) {
   return {Kind::kOperator, slot, g};
 }
 
-WriteReach ReachOf(std::uint8_t reg, int clock) {
+WriteReach ReachOf(std::uint8_t reg, int clock, bool data_only) {
   WriteReach reach;
   const RegisterTarget target = TargetOf(reg);
   const int global = clock + kGlobalDelay;
+  const int landing = data_only ? kDataOnlyLandingDelay : kLandingDelay;
   switch (target.kind) {
     case Kind::kNone:
+      break;
     case Kind::kTest:
+      // Read by every step, and by the counters.
+      Add(reach, kTimerReader, kCounterClock, global);
+      Add(reach, kLfoReader, kCounterClock + kClocksPerPass, global);
+      for (int s = 0; s < kSlots; ++s)
+        Add(reach, s, StepClock(s), global);
       break;
     case Kind::kTimer:
       Add(reach, kTimerReader, kCounterClock, global);
@@ -86,20 +95,27 @@ WriteReach ReachOf(std::uint8_t reg, int clock) {
     case Kind::kRhythm:
       for (int s = 0; s < kSlots; ++s)
         Add(reach, s, StepClock(s), global);
+      // The sum reads the rhythm bit as it adds a slot's output.
+      for (int s = kFirstRhythmSlot; s < kSlots; ++s)
+        Add(reach, kSumReader + s - kFirstRhythmSlot, StepClock(s) + kOutputDelay, global);
       break;
     case Kind::kFrequency:
     case Kind::kConnection: {
       const int c = target.index;
-      const int landed = LandedClock(c, clock);
+      const int landed = LandedClock(c, clock, landing);
       Add(reach, ModulatorOf(c), StepClock(ModulatorOf(c)), landed);
-      Add(reach, CarrierOf(c), StepClock(CarrierOf(c)), landed);
-      // The feedback is read three steps before the modulator.
-      if (target.kind == Kind::kConnection)
+      if (target.kind == Kind::kFrequency) {
+        Add(reach, CarrierOf(c), StepClock(CarrierOf(c)), landed);
+      } else {
+        // The connection is the modulator's: it sends its output to the
+        // carrier's phase or to the sum. The feedback is read three steps
+        // before the modulator.
         Add(reach, kFeedbackReader + c, StepClock(ModulatorOf(c) - 3), landed);
+      }
       break;
     }
     case Kind::kOperator:
-      Add(reach, target.index, StepClock(target.index), LandedClock(target.index, clock));
+      Add(reach, target.index, StepClock(target.index), LandedClock(target.index, clock, landing));
       break;
   }
   return reach;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The engine's globals as start-up leaves them, for start-up and for tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/player.h"
 
 #include "engine/cell_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player: its state (PlayerState), one sequencer step per timer tick, and
 // the only way the foreground starts and stops it.
 //

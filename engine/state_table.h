@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's global state as one table: each global by its name, the
 // file that defines it (its owner) and its start value. Start-up's resets
 // (InitEngineState for the engine's globals, InitShellStartValues for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song named on the command line, which start-up loads or imports once
 // the song is reset and SongDirectory is set.
 #pragma once

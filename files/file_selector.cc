@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/file_selector.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/dos_dir.h"
@@ -95,6 +98,33 @@ void DrawList(const FileList& list) {
   Write(e.display_name + " " + FormatEntry(e, ' '));
 }
 
+// The ordinary files of SongDirectory matching the mask, in listing order;
+// a mask of several parts ("*.SBI;*.IBK") lists the files of any part, in
+// the same name order as one listing.
+std::vector<pc::DirEntry> MatchingFiles(std::string_view masks) {
+  std::vector<pc::DirEntry> files;
+  for (std::size_t start = 0; start <= masks.size();) {
+    const std::size_t end = std::min(masks.find(';', start), masks.size());
+    pc::SearchRec rec;
+    for (int r = pc::FindFirstIn(SongDirectoryHost, masks.substr(start, end - start),
+                                 pc::kAttrArchive, rec);
+         r == pc::kIoOk; r = pc::FindNext(rec)) {
+      files.push_back(rec.entry);
+    }
+    start = end + 1;
+  }
+  if (masks.find(';') == std::string_view::npos) return files;
+  const auto by_name = [](const pc::DirEntry& a, const pc::DirEntry& b) {
+    return a.host_name < b.host_name;
+  };
+  std::stable_sort(files.begin(), files.end(), by_name);
+  const auto same = [](const pc::DirEntry& a, const pc::DirEntry& b) {
+    return a.host_name == b.host_name;
+  };
+  files.erase(std::unique(files.begin(), files.end(), same), files.end());
+  return files;
+}
+
 std::uint8_t WaitForEsc() {
   for (;;) {
     const std::uint8_t key = ReadKey();
@@ -122,11 +152,8 @@ void ListDirectory(FileList& list, std::string_view mask) {
     if ((d.attr & pc::kAttrDirectory) == 0 || d.name == ".") continue;
     AddEntry(list, {DisplayName(d.name), 1, 0, d.time, d.host_name});
   }
-  for (r = pc::FindFirstIn(SongDirectoryHost, mask, pc::kAttrArchive, rec); r == pc::kIoOk;
-       r = pc::FindNext(rec)) {
-    const pc::DirEntry& d = rec.entry;
+  for (const pc::DirEntry& d : MatchingFiles(mask))
     AddEntry(list, {DisplayName(LowerCase(d.name)), 0, d.size, d.time, d.host_name});
-  }
   list.top = 0;
   list.row = list.count == 0 ? 0 : 1;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file selector: the subdirectories of SongDirectory and its files that
 // match a mask, in a double-lined frame, to move through, enter and pick
 // from. Entering a directory changes SongDirectory itself, for every later
@@ -26,6 +27,8 @@ struct FileList {
 // Fills the list: the directories (".." where the listing puts it, hidden
 // ones not), then the files matching the mask with their names in lower
 // case, each in listing order, at most 255 in all; the first highlighted.
+// A mask of parts split by ";" ("*.SBI;*.IBK") lists the files that match
+// any part, in name order as one listing gives them.
 void ListDirectory(FileList& list, std::string_view mask);
 
 // ListDirectory, then the frame at (19, 3)..(60, 21) with its title

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/saved_song.h"
 
 #include "engine/song.h"

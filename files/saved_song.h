@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song as it was last loaded, imported or saved, kept as bytes, so that
 // whether the song in memory has changed since is a comparison of two
 // serialisations; no dirty flag.

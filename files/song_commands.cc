@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/song_commands.h"
 
 #include <memory>
@@ -16,14 +17,6 @@
 
 namespace {
 
-void ShowFileError(std::string_view what, const SongFile& file, const std::string& reason) {
-  std::vector<std::string> lines = {
-      NamedLine(" Could not " + std::string(what) + " ", file.shown, ":")};
-  const std::vector<std::string> reason_lines = ReasonLines(reason);
-  lines.insert(lines.end(), reason_lines.begin(), reason_lines.end());
-  ShowErrorMessage(lines);
-}
-
 // A read song goes in between two ticks, with the player stopped and started
 // again around it as the commands have always done; what it changed is one
 // step of the song's history.
@@ -36,6 +29,14 @@ void CommitRestarting(Commit commit) {
 }
 
 }  // namespace
+
+void ShowFileError(std::string_view what, const SongFile& file, const std::string& reason) {
+  std::vector<std::string> lines = {
+      NamedLine(" Could not " + std::string(what) + " ", file.shown, ":")};
+  const std::vector<std::string> reason_lines = ReasonLines(reason);
+  lines.insert(lines.end(), reason_lines.begin(), reason_lines.end());
+  ShowErrorMessage(lines);
+}
 
 LoadOutcome LoadSong(const SongFile& file) {
   std::vector<std::uint8_t> bytes;

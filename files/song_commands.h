@@ -1,10 +1,18 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the song file commands do with a file: load a QVM song, import a .MUS
 // song, save the song. A file that cannot be read whole, or written, changes
 // nothing in memory and is reported in the error box with its reason; the
 // program goes on.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "files/song_file.h"
+
+// The error box of a file that failed: "Could not WHAT <NAME>:" and the
+// reason's lines.
+void ShowFileError(std::string_view what, const SongFile& file, const std::string& reason);
 
 enum class LoadOutcome {
   kLoaded,        // the file's song is the song in memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/song_dialogs.h"
 
 #include "files/file_selector.h"
@@ -12,8 +13,8 @@ namespace {
 constexpr std::uint8_t kBoxAttr = 27, kFieldAttr = 48;
 constexpr std::uint8_t kNameWidth = 20;
 
-// The selector over a saved screen with the live displays off, so that no
-// tick draws over it.
+}  // namespace
+
 PickedFile PickFile(std::string_view mask) {
   PushWindow(kFlagOff, kFlagOff, kFlagOff);
   PickedFile picked = SelectFile(mask);
@@ -21,7 +22,25 @@ PickedFile PickFile(std::string_view mask) {
   return picked;
 }
 
-}  // namespace
+void AskFileName(std::string_view title, std::string_view extension,
+                 const std::function<void(const SongFile&)>& write) {
+  PushWindow(kFlagOff, kFlagOff, kFlagOff);
+  DrawBox(20, 11, 39, 1, kBoxAttr, title);
+  GotoXY(3, 2);
+  Write("Enter file name:");
+  pc::PString<kNameWidth> name;
+  std::uint8_t cursor = 255;
+  EditLineResult result = EditLineResult::kNone;
+  while (result != EditLineResult::kEscape && result != EditLineResult::kEnter) {
+    EditLine(name, cursor, 20, 2, kNameWidth, kFieldAttr, result);
+    if (result == EditLineResult::kEnter && !name.empty()) {
+      const std::string typed = name.str();
+      write(SongFileNamed(typed.find('.') == std::string::npos ? typed + std::string(extension)
+                                                               : typed));
+    }
+  }
+  PopWindow();
+}
 
 void LoadSongDialog() {
   const PickedFile picked = PickFile("*.QVM");
@@ -34,19 +53,5 @@ void ImportMusDialog() {
 }
 
 void SaveSongDialog() {
-  PushWindow(kFlagOff, kFlagOff, kFlagOff);
-  DrawBox(20, 11, 39, 1, kBoxAttr, "Save .QVM file:");
-  GotoXY(3, 2);
-  Write("Enter file name:");
-  pc::PString<kNameWidth> name;
-  std::uint8_t cursor = 255;
-  EditLineResult result = EditLineResult::kNone;
-  while (result != EditLineResult::kEscape && result != EditLineResult::kEnter) {
-    EditLine(name, cursor, 20, 2, kNameWidth, kFieldAttr, result);
-    if (result == EditLineResult::kEnter && !name.empty()) {
-      const std::string typed = name.str();
-      SaveSong(SongFileNamed(typed.find('.') == std::string::npos ? typed + ".QVM" : typed));
-    }
-  }
-  PopWindow();
+  AskFileName("Save .QVM file:", ".QVM", [](const SongFile& file) { SaveSong(file); });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Song files on the disk: where a name leads, and reading and writing a
 // file's bytes whole, each failure with its reason in words instead of the
 // program's stop.

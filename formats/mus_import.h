@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The .MUS import's reader: a file's bytes as a new song image, from the
 // song it goes into. A .MUS file is a fixed image of a nine-channel song, no
 // magic, single-byte fields:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The QVM song file's two layouts, the constants that the writer and the
 // reader share.
 //
@@ -30,6 +31,11 @@
 #include <string_view>
 
 namespace qvm {
+
+// No song file is larger: the largest version 1.1 song is about 112 KB
+// (every line of nine channels as a three-byte event), version 1.0 at most
+// 37,159 bytes. Every reader of song files refuses a larger one unread.
+inline constexpr std::uint64_t kMaxFileBytes = 1 << 20;
 
 inline constexpr std::string_view kMagic10 = "QVM1.0";
 inline constexpr std::string_view kMagic11 = "QVM1.1";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/voice_bank.h"
 
 #include <algorithm>
@@ -15,18 +16,6 @@ VoiceBankSearch search;
 // is not used.
 constexpr int kRecordRegisters[] = {1, 2, 3, 4, 5, 6, 7, 8, 11};
 constexpr std::size_t kNameBytes = 10;
-
-VoiceRecord ReadBankRecord(pc::ByteCursor& bytes) {
-  VoiceRecord voice = Silence;
-  // The name is rebuilt byte by byte, so it always has length 10.
-  voice.name.len = kNameBytes;
-  for (std::size_t i = 0; i < kNameBytes; ++i)
-    voice.name[i] = static_cast<char>(bytes.U8("bank voice name"));
-  for (const int reg : kRecordRegisters)
-    voice.Reg(reg) = bytes.U8("bank voice register");
-  bytes.Skip(1, "bank record's unused byte");
-  return voice;
-}
 
 struct FoundBank {
   pc::DosFile file;
@@ -70,6 +59,27 @@ std::optional<BankFailure> ReadBank(pc::DosFile& f) {
 }
 
 }  // namespace
+
+VoiceRecord ReadBankRecord(pc::ByteCursor& bytes) {
+  VoiceRecord voice = Silence;
+  // The name is rebuilt byte by byte, so it always has length 10.
+  voice.name.len = kNameBytes;
+  for (std::size_t i = 0; i < kNameBytes; ++i)
+    voice.name[i] = static_cast<char>(bytes.U8("bank voice name"));
+  for (const int reg : kRecordRegisters)
+    voice.Reg(reg) = bytes.U8("bank voice register");
+  bytes.Skip(1, "bank record's unused byte");
+  return voice;
+}
+
+void WriteBankRecord(const VoiceRecord& voice, std::span<std::uint8_t, kBankRecordBytes> record) {
+  const std::string_view name = voice.name.view();
+  for (std::size_t i = 0; i < kNameBytes; ++i)
+    record[i] = static_cast<std::uint8_t>(i < name.size() ? name[i] : ' ');
+  std::size_t at = kNameBytes;
+  for (const int reg : kRecordRegisters)
+    record[at++] = voice.Reg(reg);
+}
 
 int FillBankVoices(std::span<const std::uint8_t> bytes) {
   const std::size_t n = std::min<std::size_t>(bytes.size() / kBankRecordBytes, kBankVoiceCount);

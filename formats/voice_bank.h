@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice bank file ST.BNK: no header, a run of 20-byte records, record i
 // (from 1) filling BankVoices[i]:
 //   0..9   name, 10 characters as they are (no trimming)
@@ -17,7 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/song.h"
+#include "platform/byte_cursor.h"
+
 inline constexpr std::uint32_t kBankRecordBytes = 20;
+// A whole bank: 200 records, as the bank commands of the command line want
+// it.
+inline constexpr std::uint32_t kBankFileBytes = kBankVoiceCount * kBankRecordBytes;
+
+// The voice of the record at the cursor, as FillBankVoices reads it.
+VoiceRecord ReadBankRecord(pc::ByteCursor& bytes);
+// Writes a voice into a record: its name padded with blanks to 10, its
+// registers 1..8 and 11. The record's unused byte stays as it was; A0h, B0h
+// and the wave selects have no place in a bank and are not written.
+void WriteBankRecord(const VoiceRecord& voice, std::span<std::uint8_t, kBankRecordBytes> record);
 
 // Fills BankVoices[1..n] from the n whole records in bytes, n at most 200;
 // the other slots are left as they are. Returns n.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine clock when an audio device plays: the device is the master.
 //
 // The callback publishes where the block of sound it hands to the device

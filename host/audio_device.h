@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real-time audio output: an SDL2 audio device that plays the emulated
 // chip, and is the machine's master clock while it plays.
 //

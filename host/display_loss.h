@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A window's display connection can be lost (the X server ended with the
 // session, or was killed). Xlib then calls its I/O error handler, whose
 // default prints a line and exits the process at once: no normal stop, no

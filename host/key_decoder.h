@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terminal input to PC keys: a pure state machine, with no curses and no clock.
 //
 // The input is what ncurses hands over: typed characters, and keys that

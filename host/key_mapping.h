@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a terminal key is on the PC keyboard: a pure mapping, with no curses.
 //
 // A terminal names keys in two ways: terminfo decodes a sequence into a key

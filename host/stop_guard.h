@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stop path of both hosts: stop signals ask the host to stop the program
 // normally, and on the paths where the host's own shutdown cannot run (fatal
 // signals, std::terminate, stop signals that the program does not answer in

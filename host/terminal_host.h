@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host: shows the emulated PC's screen in a terminal and types
 // the terminal's keys into the PC's keyboard, through ncursesw. This module
 // is the only code that touches the terminal (host/README.md).

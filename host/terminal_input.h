@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading keys from curses: ncurses key codes become TermKeys, characters
 // stay characters; the key decoder (key_decoder.h) does the rest.
 #pragma once

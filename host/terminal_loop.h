@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host thread: waits on the terminal and a wake pipe, turns what the
 // terminal sends into PC keys, and redraws what changed on the PC's screen.
 // It alone calls curses while it runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL's key events as the PC's keys: a pure mapping, with no window.
 //
 // The PC key of a press comes from the key itself for the keys without a

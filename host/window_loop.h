@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's thread: SDL's video, the window and its events live on
 // it alone. It turns key events into PC keys and draws what changed on the
 // PC's screen into the window.

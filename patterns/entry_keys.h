@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the typing keys mean in the pattern editor's two columns: the piano
 // layout of the note column (ToneKeys) and the command letters with their
 // value ranges (CommandKeys, CommandLimits), and the digit entry of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated card's chip on the machine's time line: every port write
 // reaches the chip at the time of its stamp. The real-time audio output and
 // the offline renderer both render through this, so the same writes at the
@@ -60,27 +61,31 @@ class ChipTimeline {
   std::int64_t Position() const { return position_; }
 
   // Computes samples Position() .. end - 1 into out (room for end -
-  // Position()); nothing when end <= Position().
-  void GenerateTo(std::int64_t end, std::int16_t* out);
+  // Position()); nothing when end <= Position(). With taps (room for as
+  // many), each sample's parts per channel too: exact when every call asks
+  // for them.
+  void GenerateTo(std::int64_t end, std::int16_t* out, chip::ChannelTaps* taps = nullptr);
 
   // Computes samples Position() .. end - 1 into out, applying on the way
   // every write of `writes` (oldest first: Peek() gives a StampedWrite* or
   // nullptr, Pop() takes it) that reaches the chip before end; later ones
-  // stay.
+  // stay; with taps, each sample's parts per channel as GenerateTo gives them.
   // The one loop through which the audio callback and the offline renderer
   // both render.
   template <class WriteSource>
-  void RenderUntil(std::int64_t end, WriteSource& writes, std::int16_t* out) {
+  void RenderUntil(std::int64_t end, WriteSource& writes, std::int16_t* out,
+                   chip::ChannelTaps* taps = nullptr) {
     const std::int64_t first = position_;
+    const auto at_sample = [&](std::int64_t done) { return taps ? taps + done : nullptr; };
     while (const StampedWrite* w = writes.Peek()) {
       const ChipBusTime bus = BusTimeOf(w->time);
       const std::int64_t at = EffectiveSampleOfStamp(bus.sample);
       if (at >= end) break;
-      GenerateTo(at, out + (position_ - first));
+      GenerateTo(at, out + (position_ - first), at_sample(position_ - first));
       WriteStamped(bus, w->data, w->value);
       writes.Pop();
     }
-    GenerateTo(end, out + (position_ - first));
+    GenerateTo(end, out + (position_ - first), at_sample(position_ - first));
   }
 
   std::uint64_t LateWrites() const { return late_writes_; }
@@ -100,10 +105,16 @@ class ChipTimeline {
     if (bus.sample < position_) ++late_writes_;
     if (bus.sample > last_stamp_sample_) last_stamp_sample_ = bus.sample;
     last_applied_at_ = position_;
-    if (data) {
-      chip_.WriteDataAt(value, bus.clock);
-    } else {
+    if (!data) {
       chip_.WriteIndex(value);
+      indexed_ = true;
+    } else if (indexed_) {
+      // Right after its index write (the program's OplWrite always sends
+      // one): the chip lands it later than a data write sent alone.
+      chip_.WriteAt(chip_.Index(), value, bus.clock);
+      indexed_ = false;
+    } else {
+      chip_.WriteDataAt(value, bus.clock);
     }
   }
 
@@ -112,6 +123,7 @@ class ChipTimeline {
   std::int64_t last_stamp_sample_ = -1;
   std::int64_t last_applied_at_ = -1;
   std::uint64_t late_writes_ = 0;
+  bool indexed_ = false;  // an index write came since the last data write
 };
 
 }  // namespace pc

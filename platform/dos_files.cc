@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/dos_files.h"
 
 #include <dirent.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/cp437.h"
@@ -181,10 +183,11 @@ int RewriteReplacing(DosFile& f, std::uint32_t record_size) {
   std::string replaced, temp;
   {
     MachineUnlock during_the_system_call;
-    replaced = ReplacedFile(f.host_path);
+    const std::optional<std::string> file = ReplacedFile(f.host_path);
+    replaced = file.value_or(f.host_path);
     temp = TemporaryTemplate(replaced);
-    fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) err = errno;
+    fd = file ? ::mkostemp(temp.data(), O_CLOEXEC) : -1;
+    if (fd < 0) err = file ? errno : ELOOP;
   }
   if (fd < 0) return Check(f, CodeForOpen(err, replaced));
   f.fd = fd;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS-style file services: files of fixed-size records, named in code page
 // 437, with result codes in the PC's numbering.
 //

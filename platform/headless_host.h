@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless host: runs the program's foreground on its own thread on the
 // emulated PC, for tests. A test types keys by name, waits until the program
 // waits for a key, runs ticks itself (the timer thread stays off), and reads

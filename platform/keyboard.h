@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC keyboard as the program reads it: a queue of keys, each an ASCII
 // code, or 0 and a scan code for an extended key.
 //

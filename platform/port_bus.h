@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC's I/O port bus and its clock.
 //
 // Devices claim port ranges; an unclaimed port reads FFh and drops writes, as

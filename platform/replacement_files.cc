@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/replacement_files.h"
 
 #include <sys/stat.h>
@@ -22,7 +23,7 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-std::string ReplacedFile(const std::string& path) {
+std::optional<std::string> ReplacedFile(const std::string& path) {
   std::string file = path;
   for (int link = 0; link < kMaxLinks; ++link) {
     struct stat st {};
@@ -33,7 +34,7 @@ std::string ReplacedFile(const std::string& path) {
     target.resize(static_cast<std::size_t>(n));
     file = target.front() == '/' ? target : DirectoryOf(file) + target;
   }
-  return file;  // a loop: the rename then replaces the last link seen
+  return std::nullopt;
 }
 
 std::string TemporaryTemplate(const std::string& path) {

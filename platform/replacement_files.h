@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files of a replacing create (dos_files.h, RewriteReplacing): which
 // file it replaces, what its temporary is called, and how a temporary left
 // behind by a save that never finished is told from anything else.
@@ -6,6 +7,7 @@
 // six characters from mkostemp (letters and digits).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +15,10 @@ namespace pc {
 
 // The file a replacing create of `path` replaces: `path`, or where the
 // symbolic links it is lead (a link to a link too, also to a file not there
-// yet), so that the link stays and what it leads to gets the new bytes.
-std::string ReplacedFile(const std::string& path);
+// yet; a link's relative target is relative to its directory), so that the
+// link stays and what it leads to gets the new bytes. nullopt for links in a
+// loop, more than the system follows (ELOOP). The render's outputs too.
+std::optional<std::string> ReplacedFile(const std::string& path);
 
 // The mkostemp template of the temporary for the file at `path`.
 std::string TemporaryTemplate(const std::string& path);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/audio_file.h"
 
 #include <sndfile.h>
@@ -5,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+
+#include "render/wav_float_header.h"
 
 namespace render {
 namespace {
@@ -64,6 +67,18 @@ int BytesPerSample(std::optional<SampleFormat> format) {
 int Rounded(float v, float max) {
   v = std::clamp(v, -max - 1, max);
   return static_cast<int>(v + (v < 0 ? -0.5f : 0.5f));
+}
+
+// A 16-bit sample: v (full scale 32,768) clipped, then rounded to the
+// nearest whole number (ties to even) by adding and taking away 1.5 x 2^23,
+// which leaves no bits below the point of a float that small: exact for the
+// chip's samples, and a loop the compiler turns into vector instructions,
+// where a conversion with its own rounding rule stays scalar.
+float Rounded16(float v) {
+  constexpr float kRounder = 12'582'912.0f;
+  v = v < -32'768.0f ? -32'768.0f : v;
+  v = v > 32'767.0f ? 32'767.0f : v;
+  return (v + kRounder) - kRounder;
 }
 
 }  // namespace
@@ -173,7 +188,7 @@ void AudioFileWriter::Write(std::span<const float> samples) {
     case SF_FORMAT_PCM_16:
       shorts_.resize(samples.size());
       for (std::size_t i = 0; i < samples.size(); ++i)
-        shorts_[i] = static_cast<short>(Rounded(samples[i] * 32768.0f, 32767.0f));
+        shorts_[i] = static_cast<short>(Rounded16(samples[i] * 32768.0f));
       written = sf_write_short(file_, shorts_.data(), count);
       break;
     case SF_FORMAT_PCM_24:
@@ -195,6 +210,13 @@ std::uint64_t AudioFileWriter::Commit() {
   const int status = sf_close(file_);
   file_ = nullptr;
   if (status != 0) Fail(std::string("cannot finish: ") + sf_error_number(status));
+  if (format_ == (SF_FORMAT_WAV | SF_FORMAT_FLOAT)) {
+    try {
+      GiveFloatFmtItsCbSize(out_.fd());
+    } catch (const RenderError& e) {
+      Fail(e.what());
+    }
+  }
   return out_.Commit();
 }
 

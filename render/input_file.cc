@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/input_file.h"
 
 #include <fcntl.h>
@@ -48,16 +49,21 @@ InputFile::~InputFile() {
 
 std::vector<std::uint8_t> InputFile::ReadPrefix(std::uint64_t count) const {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(count, size_)));
+  bytes.resize(ReadAt(0, bytes));
+  return bytes;
+}
+
+std::size_t InputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
   std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+  while (got < out.size()) {
+    const ssize_t n =
+        pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw RenderError(path_ + ": cannot read: " + std::strerror(errno));
     if (n == 0) break;  // shorter than it was a moment ago
     got += static_cast<std::size_t>(n);
   }
-  bytes.resize(got);
-  return bytes;
+  return got;
 }
 
 }  // namespace render

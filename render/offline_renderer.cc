@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/offline_renderer.h"
 
 #include <algorithm>
@@ -44,16 +45,23 @@ OfflineRenderer::~OfflineRenderer() {
   pc::SetMachineClock(nullptr);
 }
 
-void OfflineRenderer::RenderTick(std::vector<std::int16_t>& out) {
+void OfflineRenderer::RenderTick(std::vector<std::int16_t>& out,
+                                 std::vector<chip::ChannelTaps>* taps) {
   pc::MachineLockIfNeeded machine;
   writes_.StartTick();
   clock_.Set(pc::NextTickTime());
   pc::RunOneTick();
   const std::int64_t end = pc::ChipTimeline::StampSample(pc::NextTickTime());
+  const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, end - timeline_.Position()));
   const std::size_t first = out.size();
-  out.resize(first +
-             static_cast<std::size_t>(std::max<std::int64_t>(0, end - timeline_.Position())));
-  timeline_.RenderUntil(end, writes_, out.data() + first);
+  out.resize(first + n);
+  chip::ChannelTaps* tap_out = nullptr;
+  if (taps != nullptr) {
+    const std::size_t first_tap = taps->size();
+    taps->resize(first_tap + n);
+    tap_out = taps->data() + first_tap;
+  }
+  timeline_.RenderUntil(end, writes_, out.data() + first, tap_out);
   clock_.Set(pc::NextTickTime());
 }
 

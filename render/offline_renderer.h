@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the program's timer tick on a virtual clock and returns the chip's
 // samples: a tick at its nominal time, then exactly the chip samples up to
 // the next tick's (the fraction of a sample carried on in the machine time).
@@ -37,7 +38,9 @@ class OfflineRenderer {
 
   // One tick, then its samples, appended to out. Between two calls the
   // clock stands at the next tick's time: foreground writes land there.
-  void RenderTick(std::vector<std::int16_t>& out);
+  // With taps, each sample's parts per channel are appended to it; they are
+  // exact when every tick since the renderer was made asked for them.
+  void RenderTick(std::vector<std::int16_t>& out, std::vector<chip::ChannelTaps>* taps = nullptr);
   std::vector<std::int16_t> RenderTicks(int ticks);
 
   // The writes that the last RenderTick applied, oldest first: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/output_file.h"
 
 #include <fcntl.h>
@@ -7,19 +8,33 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "platform/replacement_files.h"
 #include "render/partial_files.h"
 #include "render/render_error.h"
 
 namespace render {
+namespace {
+
+// The file that `path` names once every symbolic link on the way is
+// followed (platform/replacement_files.h).
+std::string ThroughLinks(const std::string& path) {
+  if (const std::optional<std::string> file = pc::ReplacedFile(path)) return *file;
+  throw RenderError(path + ": cannot create: " + std::strerror(ELOOP));
+}
+
+}  // namespace
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   struct stat st {};
   if (stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     throw RenderError(path_ + ": is a directory");
   }
-  std::vector<char> name(path_.begin(), path_.end());
+  // Written through a link: beside the file it names, renamed over that.
+  target_ = ThroughLinks(path_);
+  std::vector<char> name(target_.begin(), target_.end());
   const std::string suffix = ".partial-XXXXXX";
   name.insert(name.end(), suffix.begin(), suffix.end());
   name.push_back('\0');
@@ -34,10 +49,17 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     unlink(temp_path_.c_str());
     throw;
   }
-  // mkstemp creates the file private; give it the mode a new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd_, 0666 & ~mask);
+  // mkstemp creates the file private: give it the mode of the file it
+  // replaces (a bank rewritten keeps its permissions), else the mode a new
+  // file gets.
+  struct stat old {};
+  if (stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    fchmod(fd_, old.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+  }
 }
 
 OutputFile::~OutputFile() {
@@ -81,7 +103,7 @@ std::uint64_t OutputFile::Commit() {
   const int status = close(fd_);
   fd_ = -1;
   if (status != 0) Fail(std::string("cannot finish: ") + std::strerror(errno));
-  if (std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+  if (std::rename(temp_path_.c_str(), target_.c_str()) != 0) {
     Fail(std::string("cannot rename the finished file into place: ") + std::strerror(errno));
   }
   ForgetPartialFile(temp_path_);

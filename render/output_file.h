@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An output file that is complete or absent: it is written under a temporary
 // name beside the target (PATH.partial-XXXXXX) and renamed over the target
 // only when complete and flushed; an output destroyed without Commit()
 // removes its temporary, so a failed export never leaves a half-written file
 // or destroys an existing one. The temporary is known to the signal handlers
-// (partial_files.h) while it exists.
+// (partial_files.h) while it exists. A target that is a symbolic link is
+// written through it: the temporary goes beside the file the link names,
+// which it replaces, and the link stays (a hard link is split by the
+// rename, as by any atomic replace).
 #pragma once
 
 #include <sys/types.h>
@@ -37,6 +41,7 @@ class OutputFile {
   [[noreturn]] void Fail(const std::string& what);
 
   std::string path_;
+  std::string target_;  // path_ with its symbolic links followed
   std::string temp_path_;
   int fd_ = -1;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/partial_files.h"
 
 #include <pthread.h>
@@ -7,7 +8,9 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <span>
 
+#include "platform/stop_signals.h"
 #include "render/render_error.h"
 
 namespace render {
@@ -25,29 +28,22 @@ struct Slot {
 constexpr std::size_t kSlots = 32;  // the mix and nine stems fit many times over
 std::array<Slot, kSlots> slots;
 
+// What each signal did before the handlers went in: a fault goes on to it
+// (a sanitizer's report, a core dump).
+struct sigaction previous[NSIG];
+
 void RemoveAndReraise(int signal_number) {
   for (Slot& slot : slots) {
     if (slot.state.load() == kInUse) unlink(slot.path.data());
   }
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
+  sigaction(signal_number, &previous[signal_number], nullptr);
   raise(signal_number);
-}
-
-sigset_t CleanupSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : {SIGINT, SIGTERM, SIGHUP})
-    sigaddset(&set, s);
-  return set;
 }
 
 }  // namespace
 
 HoldCleanupSignals::HoldCleanupSignals() {
-  const sigset_t set = CleanupSignals();
+  const sigset_t set = pc::SignalSet(pc::StopSignals());
   pthread_sigmask(SIG_BLOCK, &set, &old_);
 }
 
@@ -79,13 +75,21 @@ void ForgetPartialFile(const std::string& path) {
 void InstallPartialFileCleanup() {
   struct sigaction action {};
   action.sa_handler = &RemoveAndReraise;
-  action.sa_mask = CleanupSignals();
-  for (int s : {SIGINT, SIGTERM, SIGHUP})
-    sigaction(s, &action, nullptr);
+  action.sa_mask = pc::SignalSet(pc::StopSignals());
+  for (const std::span<const int> list : {pc::StopSignals(), pc::FaultSignals()}) {
+    for (const int s : list) {
+      sigaction(s, nullptr, &previous[s]);
+      // A signal ignored from the start (nohup) stays ignored.
+      if (previous[s].sa_handler == SIG_IGN) continue;
+      sigaction(s, &action, nullptr);
+    }
+  }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGXFSZ, &ignore, nullptr);
+  for (const int s : pc::WriteFailureSignals())
+    sigaction(s, &ignore, nullptr);
+  pc::LeaveRoomBeforeCpuKill();
 }
 
 }  // namespace render

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The temporaries of the outputs being written, known to the signal
-// handlers: a render ended by SIGINT, SIGTERM or SIGHUP removes them before
-// the process ends, so that no half-written file stays behind.
+// handlers: a render ended by any signal that ends a process (the list of
+// platform/stop_signals.h, and the program's own faults) removes them before
+// the process ends by that signal, so that no half-written file stays
+// behind.
 #pragma once
 
 #include <signal.h>
@@ -9,8 +12,8 @@
 
 namespace render {
 
-// Holds SIGINT, SIGTERM and SIGHUP back for its scope: a temporary that is
-// created under it is registered before a signal can end the process.
+// Holds the stop signals back for its scope: a temporary that is created
+// under it is registered before a signal can end the process.
 class HoldCleanupSignals {
  public:
   HoldCleanupSignals();
@@ -27,11 +30,14 @@ void RegisterPartialFile(const std::string& path);
 // Forgets it (after it was renamed into place or removed).
 void ForgetPartialFile(const std::string& path);
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove every
-// registered temporary and then end the process by the same signal, with its
-// default action; and ignores SIGXFSZ, so that a write past the file size
-// limit fails with "File too large" and is reported instead of killing the
-// process with a partial file.
+// Installs handlers for every stop signal (pc::StopSignals, but one that is
+// ignored already) and every fault (pc::FaultSignals) that remove every
+// registered temporary and then let the signal end the process as it would
+// have (its default action, or the handler there was before, such as a
+// sanitizer's); ignores SIGPIPE and SIGXFSZ, so that a write to a closed
+// pipe or past the file size limit fails with its reason and is reported;
+// and lowers a CPU time limit's soft value below its hard one, so that
+// SIGXCPU comes before SIGKILL.
 void InstallPartialFileCleanup();
 
 }  // namespace render

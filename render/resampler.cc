@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/resampler.h"
 
 #include <soxr.h>
@@ -29,7 +30,7 @@ Resampler::Resampler(double input_rate_hz, double output_rate_hz, Precision prec
   if (error != nullptr) {
     throw std::runtime_error(std::string("cannot set up the resampler: ") + error);
   }
-  room_.resize(static_cast<std::size_t>(std::ceil(kPieceFrames * ratio)) + 1024);
+  room_frames_ = static_cast<std::size_t>(std::ceil(kPieceFrames * ratio)) + 1024;
 }
 
 Resampler::~Resampler() {
@@ -50,16 +51,19 @@ void Resampler::Finish(std::vector<float>& out) {
 
 // soxr takes the input it is given while the output room lasts, and takes a
 // null buffer as the end of the input; then it drains until it makes nothing.
+// The output goes straight to the end of out, in room made for a piece.
 void Resampler::Run(const float* in, std::size_t count, std::vector<float>& out) {
   std::size_t offset = 0;
   for (;;) {
     std::size_t used = 0;
     std::size_t made = 0;
+    const std::size_t before = out.size();
+    out.resize(before + room_frames_);
     const soxr_error_t error =
         soxr_process(soxr_, in == nullptr ? nullptr : in + offset, count - offset, &used,
-                     room_.data(), room_.size(), &made);
+                     out.data() + before, room_frames_, &made);
+    out.resize(before + (error != nullptr ? 0 : made));
     if (error != nullptr) throw std::runtime_error(std::string("resampling failed: ") + error);
-    out.insert(out.end(), room_.begin(), room_.begin() + static_cast<std::ptrdiff_t>(made));
     offset += used;
     if (made == 0 && (in == nullptr || used == 0)) return;
     if (in != nullptr && offset >= count) return;

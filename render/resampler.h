@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Band-limited sample rate conversion of mono audio (libsoxr, high quality),
 // as a stream: feed blocks in, collect what comes out, then Finish() for the
 // tail that the filter still holds. Full scale is 1.0.
 //
-// Input goes to soxr in pieces of at most kPieceFrames, into an output room
-// sized for one piece, so the memory it takes is bounded by the ratio alone,
-// however long the stream or large the block.
+// Input goes to soxr in pieces of at most kPieceFrames, each into room at
+// the end of the output sized for one piece, so the memory it takes beyond
+// the output is bounded by the ratio alone, however long the stream.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +38,7 @@ class Resampler {
   void Run(const float* in, std::size_t count, std::vector<float>& out);
 
   soxr* soxr_ = nullptr;
-  std::vector<float> room_;
+  std::size_t room_frames_ = 0;  // the output one piece can make, and some
 };
 
 }  // namespace render

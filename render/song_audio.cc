@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/song_audio.h"
 
 #include <cmath>
@@ -9,9 +10,9 @@
 #include "platform/byte_cursor.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
-#include "render/channel_chip.h"
 #include "render/output_file.h"
 #include "render/song_session.h"
+#include "render/stem_parts.h"
 
 namespace render {
 namespace {
@@ -32,9 +33,7 @@ bool ChannelHasNotes(int c) {
 
 struct Stem {
   int channel;
-  ChannelChip chip;
-  std::unique_ptr<AudioOutput> output;
-  std::vector<std::int16_t> block;
+  std::unique_ptr<AudioExport> output;
 };
 
 std::uint64_t SongTicks(const SongAudioSettings& settings) {
@@ -69,7 +68,7 @@ std::vector<WrittenFile> RenderSongToAudio(const RenderInput& input, const std::
     const std::uint64_t total = song_samples + tail_samples;
 
     RefuseOverwritingInput(path, input.device, input.inode);
-    AudioOutput mix(path, settings.output, pc::kChipSampleRateHz, total);
+    AudioExport mix(path, settings.output, pc::kChipSampleRateHz, total);
     std::vector<Stem> stems;
     if (settings.stems) {
       stems.reserve(kChannelCount);
@@ -77,33 +76,32 @@ std::vector<WrittenFile> RenderSongToAudio(const RenderInput& input, const std::
         if (!ChannelHasNotes(c)) continue;
         const std::string stem_path = StemPath(path, c);
         RefuseOverwritingInput(stem_path, input.device, input.inode);
-        stems.push_back({c,
-                         ChannelChip(c),
-                         std::make_unique<AudioOutput>(stem_path, settings.output,
-                                                       pc::kChipSampleRateHz, total),
-                         {}});
+        stems.push_back({c, std::make_unique<AudioExport>(stem_path, settings.output,
+                                                          pc::kChipSampleRateHz, total)});
       }
     }
 
+    // One chip makes the mix and, through its taps, every channel's part.
     std::vector<std::int16_t> block;
+    std::vector<chip::ChannelTaps> taps;
+    StemBlocks stem_blocks;
     block.reserve(kBlockSamples + 4096);
+    if (!stems.empty()) taps.reserve(kBlockSamples + 4096);
     const auto flush = [&] {
       mix.Push(block);
-      block.clear();
-      for (Stem& stem : stems) {
-        stem.output->Push(stem.block);
-        stem.block.clear();
+      if (!stems.empty()) {
+        AppendStemParts(block, taps, stem_blocks);
+        for (Stem& stem : stems)
+          stem.output->Push(stem_blocks[static_cast<std::size_t>(stem.channel - 1)]);
+        for (std::vector<std::int16_t>& b : stem_blocks)
+          b.clear();
+        taps.clear();
       }
+      block.clear();
     };
     for (std::uint64_t tick = 0; session.Position() < static_cast<std::int64_t>(total); ++tick) {
       if (tick == song_ticks) session.ReleaseAllNotes();
-      session.RenderTick(block);
-      for (Stem& stem : stems) {
-        const std::size_t first = stem.block.size();
-        stem.block.resize(first +
-                          static_cast<std::size_t>(session.Position() - stem.chip.Position()));
-        stem.chip.RenderUntil(session.Position(), session.LastWrites(), stem.block.data() + first);
-      }
+      session.RenderTick(block, stems.empty() ? nullptr : &taps);
       if (block.size() >= kBlockSamples) flush();
       if (progress) progress(double(session.Position()) / double(total));
     }
@@ -116,7 +114,7 @@ std::vector<WrittenFile> RenderSongToAudio(const RenderInput& input, const std::
     written.push_back({mix.path(), mix.Seconds(), mix.Peak(), mix.Commit()});
     for (Stem& stem : stems) {
       if (stem.output->Silent()) continue;  // a channel that never sounds gets no stem
-      AudioOutput& out = *stem.output;
+      AudioExport& out = *stem.output;
       written.push_back({out.path(), out.Seconds(), out.Peak(), out.Commit()});
     }
     return written;

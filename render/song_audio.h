@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render`'s work on a song: the song played from pattern 0 for
 // a defined length, then its notes released and a tail rendered, into an
 // audio file, and with stems one file per channel beside it.
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/audio_output.h"
+#include "render/audio_export.h"
 #include "render/progress.h"
 #include "render/song_input.h"
 #include "render/vgm_file.h"
@@ -14,7 +15,7 @@
 namespace render {
 
 struct SongAudioSettings {
-  AudioOutputSettings output;
+  AudioExportSettings output;
   int passes = 1;           // whole passes through the song...
   double seconds = 0;       // ...or, when above 0, this long (up to the next tick)
   double tail_seconds = 2;  // after the song, every note released

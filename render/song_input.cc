@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/song_input.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <string_view>
 
 #include "formats/mus_import.h"
+#include "formats/qvm_format.h"
 #include "formats/qvm_reader.h"
 #include "formats/song_image.h"
 #include "platform/byte_cursor.h"
@@ -16,7 +18,6 @@ namespace render {
 namespace {
 
 constexpr std::size_t kIdentBytes = 8;
-constexpr std::size_t kVgmEofOffsetField = 0x04;
 
 bool StartsWith(const std::vector<std::uint8_t>& bytes, std::string_view text) {
   return bytes.size() >= text.size() && std::equal(text.begin(), text.end(), bytes.begin());
@@ -36,26 +37,20 @@ std::string Mib(std::uint64_t bytes) {
   return std::to_string(bytes >> 20) + " MiB";
 }
 
-// The log up to its end-of-file offset, checked whole before anything plays.
-void ReadVgmInput(const InputFile& file, RenderInput& input) {
-  if (file.size() > kMaxVgmFileBytes) {
-    throw RenderError(file.path() + ": larger than a VGM file can be (" + Mib(file.size()) +
+// The log's header first, from its first bytes; then every command, read a
+// window at a time, checked before anything plays.
+void ReadVgmInput(const std::shared_ptr<const InputFile>& file, RenderInput& input) {
+  if (file->size() > kMaxVgmFileBytes) {
+    throw RenderError(file->path() + ": larger than a VGM file can be (" + Mib(file->size()) +
                       "; its header counts at most 4 GiB)");
   }
-  std::uint64_t length = file.size();
-  const std::vector<std::uint8_t> head = file.ReadPrefix(kVgmEofOffsetField + 4);
-  if (head.size() == kVgmEofOffsetField + 4) {
-    pc::ByteCursor cursor(head);
-    cursor.Seek(kVgmEofOffsetField, "end-of-file offset (04h)");
-    length = std::min<std::uint64_t>(length, kVgmEofOffsetField + cursor.U32("end-of-file offset"));
-  }
   input.kind = InputKind::kVgmLog;
-  input.vgm = file.ReadPrefix(std::max<std::uint64_t>(length, head.size()));
   try {
-    input.vgm_header = CheckVgm(input.vgm);
+    input.vgm_header = CheckVgm(*file);
   } catch (const pc::FormatError& e) {
-    throw RenderError(file.path() + ": " + e.what());
+    throw RenderError(file->path() + ": " + e.what());
   }
+  input.vgm_file = file;
 }
 
 // A song read whole into an image, which goes into the song globals when
@@ -66,12 +61,12 @@ void InstallWhenPlayed(std::unique_ptr<SongImage> image, RenderInput& input) {
 }
 
 void ReadQvmInput(const InputFile& file, RenderInput& input) {
-  if (file.size() > kMaxQvmFileBytes) {
+  if (file.size() > qvm::kMaxFileBytes) {
     throw RenderError(file.path() + ": larger than any QVM song can be (" +
                       std::to_string(file.size()) + " bytes; a song is at most " +
-                      Mib(kMaxQvmFileBytes) + ")");
+                      Mib(qvm::kMaxFileBytes) + ")");
   }
-  const std::vector<std::uint8_t> bytes = file.ReadPrefix(kMaxQvmFileBytes);
+  const std::vector<std::uint8_t> bytes = file.ReadPrefix(qvm::kMaxFileBytes);
   try {
     InstallWhenPlayed(ReadQvm(bytes), input);
   } catch (const pc::FormatError& e) {
@@ -92,7 +87,8 @@ void ReadMusInput(const InputFile& file, RenderInput& input) {
 }  // namespace
 
 RenderInput LoadSongForRender(const std::string& path) {
-  const InputFile file(path);
+  const auto shared_file = std::make_shared<const InputFile>(path);
+  const InputFile& file = *shared_file;
   RenderInput input;
   input.path = path;
   input.device = file.device();
@@ -100,7 +96,7 @@ RenderInput LoadSongForRender(const std::string& path) {
   const std::vector<std::uint8_t> ident = file.ReadPrefix(kIdentBytes);
   if (ident.empty()) throw RenderError(path + ": empty file");
   if (StartsWith(ident, "Vgm ") || StartsWith(ident, "\x1F\x8B")) {
-    ReadVgmInput(file, input);
+    ReadVgmInput(shared_file, input);
   } else if (StartsWith(ident, "QVM1.0") || StartsWith(ident, "QVM1.1")) {
     ReadQvmInput(file, input);
   } else if (HasMusExtension(path)) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine playing the song in memory on the offline renderer: powered
 // on, the renderer's clock on it, the program's start-up state (tick, timer
 // rate, chip start-up writes, the empty song). The song goes into the song
@@ -39,8 +40,11 @@ class SongSession {
   // Start(): where the renders of that many ticks end.
   std::uint64_t SamplesOfTicks(std::uint64_t ticks) const;
 
-  // One tick and its chip samples, appended to out.
-  void RenderTick(std::vector<std::int16_t>& out) { renderer_.RenderTick(out); }
+  // One tick and its chip samples, appended to out; with taps, each
+  // sample's parts per channel (OfflineRenderer::RenderTick).
+  void RenderTick(std::vector<std::int16_t>& out, std::vector<chip::ChannelTaps>* taps = nullptr) {
+    renderer_.RenderTick(out, taps);
+  }
   std::span<const AppliedWrite> LastWrites() const { return renderer_.LastWrites(); }
   // The chip samples rendered so far.
   std::int64_t Position() const { return renderer_.Timeline().Position(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/vgm_export.h"
 
 #include <algorithm>
@@ -15,9 +16,12 @@
 namespace render {
 namespace {
 
-// Far below the 1/49,716 s of a chip sample, far above the rounding of a
-// tick's time.
-constexpr double kSameOffset = 1e-6;
+// One VGM sample, in chip samples. Each pass starts at another fraction of
+// a chip sample (a tick is 725.33 of them), and the machine time's rounding
+// grows with it, so the same writes of two passes differ in their times in
+// the pass by a little; a VGM player cannot tell times apart that are less
+// than one of its samples apart.
+constexpr double kSameOffset = pc::kChipSampleRateHz / kVgmRateHz;
 
 std::u16string Utf16Text(const pc::PString<40>& text) {
   std::string_view cp437 = text.view();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill vgm`'s work: the song's YM3812 writes as a VGM file that
 // loops seamlessly.
 //
@@ -5,7 +6,10 @@
 // writes before it); the loop is the second pass. The player's state carries
 // over passes, so the exporter checks that the looped pass makes the same
 // writes, at the same times in the pass, as the pass after it would; when it
-// does not, the loop starts at the first later pass that does.
+// does not, the loop starts at the first later pass that does. Times in the
+// pass that differ by less than one VGM sample are the same: each pass
+// starts at another fraction of a chip sample, so a write may land a chip
+// sample (and a VGM sample) earlier or later in one pass than in another.
 //
 // Times: a write goes at the VGM time whose chip sample is the one the write
 // took effect on (or the next that a VGM time reaches), and two writes that
@@ -35,7 +39,8 @@ struct PassWrite {
   double offset = 0;  // machine time from the start of its pass, chip samples
 };
 
-// The same registers, values and times in the pass (to far below a sample).
+// The same registers and values in the same order, at times in the pass
+// less than one VGM sample apart.
 bool SamePassWrites(std::span<const PassWrite> a, std::span<const PassWrite> b);
 
 // Builds the commands from the writes as they are applied, pass by pass,

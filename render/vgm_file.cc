@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/vgm_file.h"
 
 #include <stdexcept>
@@ -16,11 +17,11 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 }
 
 WrittenFile RenderVgmToAudio(const RenderInput& input, const std::string& audio_path,
-                             const AudioOutputSettings& settings, const Progress& progress) {
+                             const AudioExportSettings& settings, const Progress& progress) {
   RefuseOverwritingInput(audio_path, input.device, input.inode);
   try {
-    VgmRenderer renderer(input.vgm, input.vgm_header);
-    AudioOutput output(audio_path, settings, renderer.SampleRateHz(), renderer.TotalSamples());
+    VgmRenderer renderer(*input.vgm_file, input.vgm_header);
+    AudioExport output(audio_path, settings, renderer.SampleRateHz(), renderer.TotalSamples());
     std::vector<std::int16_t> block(16384);
     std::uint64_t done = 0;
     while (const std::size_t n = renderer.Render(block)) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render`'s work on a register log: a VGM file in, an audio
 // file out.
 #pragma once
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/audio_output.h"
+#include "render/audio_export.h"
 #include "render/progress.h"
 #include "render/render_error.h"
 #include "render/song_input.h"
@@ -30,6 +31,6 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 // the chip's samples are written as they are; any other rate is resampled.
 // Nothing is left at audio_path on failure.
 WrittenFile RenderVgmToAudio(const RenderInput& input, const std::string& audio_path,
-                             const AudioOutputSettings& settings, const Progress& progress = {});
+                             const AudioExportSettings& settings, const Progress& progress = {});
 
 }  // namespace render

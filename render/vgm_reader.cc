@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/vgm_reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/byte_cursor.h"
@@ -7,6 +9,8 @@
 namespace render {
 namespace {
 
+// The commands are read this much at a time.
+constexpr std::size_t kWindowBytes = 64 * 1024;
 constexpr std::uint32_t kIdent = 0x206D6756;  // "Vgm "
 constexpr std::size_t kEofField = 0x04;
 constexpr std::size_t kDataOffsetField = 0x34;
@@ -36,6 +40,12 @@ int OperandBytes(std::uint8_t command, std::uint32_t version) {
 }  // namespace
 
 VgmHeader ReadVgmHeader(std::span<const std::uint8_t> bytes) {
+  return ReadVgmHeader(bytes, bytes.size());
+}
+
+VgmHeader ReadVgmHeader(std::span<const std::uint8_t> head, std::uint64_t file_size) {
+  const std::span<const std::uint8_t> bytes =
+      head.first(static_cast<std::size_t>(std::min<std::uint64_t>(head.size(), file_size)));
   if (bytes.empty()) throw pc::FormatError("empty file");
   if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
     throw pc::FormatError("gzip-compressed (a .vgz); decompress it first (gunzip -S .vgz)");
@@ -44,9 +54,9 @@ VgmHeader ReadVgmHeader(std::span<const std::uint8_t> bytes) {
   if (header.remaining() < 4 || header.U32("ident") != kIdent) {
     throw pc::FormatError("not a VGM file (no \"Vgm \" ident)");
   }
-  if (bytes.size() < kLegacyDataStart) {
+  if (file_size < kLegacyDataStart || bytes.size() < kLegacyDataStart) {
     throw pc::FormatError("truncated: the header needs 64 bytes, the file has " +
-                          std::to_string(bytes.size()));
+                          std::to_string(file_size));
   }
   VgmHeader h;
   const std::uint32_t eof_offset = header.U32("end-of-file offset (04h)");
@@ -54,10 +64,10 @@ VgmHeader ReadVgmHeader(std::span<const std::uint8_t> bytes) {
   header.Seek(0x18, "header");
   h.total_samples = header.U32("total samples (18h)");
   h.data_end = kEofField + std::size_t{eof_offset};
-  if (h.data_end > bytes.size()) {
+  if (h.data_end > file_size) {
     throw pc::FormatError("truncated: the header (04h) gives the file " +
                           std::to_string(h.data_end) + " bytes, it has " +
-                          std::to_string(bytes.size()));
+                          std::to_string(file_size));
   }
   h.data_start = kLegacyDataStart;
   if (h.version >= 0x150) {
@@ -70,7 +80,8 @@ VgmHeader ReadVgmHeader(std::span<const std::uint8_t> bytes) {
                           ", past the end of the file at " + pc::Hex(h.data_end));
   }
   // Header fields from the data start on are not header fields.
-  if (h.version >= 0x151 && h.data_start >= kYm3812ClockField + 4) {
+  if (h.version >= 0x151 && h.data_start >= kYm3812ClockField + 4 &&
+      bytes.size() >= kYm3812ClockField + 4) {
     header.Seek(kYm3812ClockField, "header");
     h.clock_hz = header.U32("YM3812 clock (50h)") & ~kDualChipBit;
   }
@@ -83,31 +94,80 @@ VgmHeader ReadVgmHeader(std::span<const std::uint8_t> bytes) {
   return h;
 }
 
-VgmCommandReader::VgmCommandReader(std::span<const std::uint8_t> bytes, const VgmHeader& header)
-    : data_(bytes.first(header.data_end)),
+VgmCommandReader::VgmCommandReader(const ByteSource& file, const VgmHeader& header)
+    : file_(&file),
+      end_(std::min<std::uint64_t>(header.data_end, file.size())),
+      position_(std::min<std::uint64_t>(header.data_start, end_)),
+      window_(kWindowBytes),
       version_(header.version),
-      total_samples_(header.total_samples) {
-  data_.Seek(header.data_start, "data offset (34h)");
+      total_samples_(header.total_samples) {}
+
+VgmCommandReader::VgmCommandReader(std::span<const std::uint8_t> bytes, const VgmHeader& header)
+    : own_(std::in_place, bytes),
+      file_(&*own_),
+      end_(std::min<std::uint64_t>(header.data_end, bytes.size())),
+      position_(std::min<std::uint64_t>(header.data_start, end_)),
+      window_(kWindowBytes),
+      version_(header.version),
+      total_samples_(header.total_samples) {}
+
+const std::uint8_t* VgmCommandReader::Take(std::size_t count, const char* field) {
+  const std::uint64_t window_end = window_start_ + window_length_;
+  if (position_ < window_start_ || position_ + count > window_end) {
+    window_start_ = position_;
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(window_.size(), end_ - position_));
+    window_length_ = file_->ReadAt(position_, std::span(window_).first(want));
+  }
+  const std::uint64_t left = window_start_ + window_length_ - position_;
+  if (count > left) {
+    throw pc::FormatError("truncated: " + std::string(field) + " at offset " + pc::Hex(position_) +
+                          " needs " + std::to_string(count) + " bytes, " + std::to_string(left) +
+                          " left");
+  }
+  const std::uint8_t* at = window_.data() + (position_ - window_start_);
+  position_ += count;
+  return at;
+}
+
+std::uint16_t VgmCommandReader::U16(const char* field) {
+  const std::uint8_t* b = Take(2, field);
+  return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+}
+
+std::uint32_t VgmCommandReader::U32(const char* field) {
+  const std::uint8_t* b = Take(4, field);
+  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+         std::uint32_t{b[3]} << 24;
+}
+
+void VgmCommandReader::Skip(std::uint64_t count, const char* field) {
+  if (count > end_ - position_) {
+    throw pc::FormatError("truncated: " + std::string(field) + " at offset " + pc::Hex(position_) +
+                          " needs " + std::to_string(count) + " bytes, " +
+                          std::to_string(end_ - position_) + " left");
+  }
+  position_ += count;
 }
 
 bool VgmCommandReader::Next(VgmWrite& write) {
   if (done_) return false;
   for (;;) {
-    if (data_.AtEnd()) {
-      throw pc::FormatError("truncated: the commands end at " + pc::Hex(data_.position()) +
+    if (position_ == end_) {
+      throw pc::FormatError("truncated: the commands end at " + pc::Hex(position_) +
                             " without an end command (66h)");
     }
-    const std::size_t at = data_.position();
-    const std::uint8_t command = data_.U8("command");
+    const std::uint64_t at = position_;
+    const std::uint8_t command = U8("command");
     if (command == 0x66) break;
     if (command == 0x5A) {
-      write.reg = data_.U8("YM3812 write (5Ah) register");
-      write.value = data_.U8("YM3812 write (5Ah) value");
+      write.reg = U8("YM3812 write (5Ah) register");
+      write.value = U8("YM3812 write (5Ah) value");
       write.time = time_;
       return true;
     }
     if (command == 0x61) {
-      time_ += data_.U16("wait (61h) count");
+      time_ += U16("wait (61h) count");
     } else if (command == 0x62) {
       time_ += 735;
     } else if (command == 0x63) {
@@ -117,20 +177,20 @@ bool VgmCommandReader::Next(VgmWrite& write) {
     } else if (command >= 0x80 && command <= 0x8F) {
       time_ += command & 0x0Fu;  // a YM2612 sample write, then a wait of n
     } else if (command == 0x67) {
-      if (data_.U8("data block (67h) marker") != 0x66) {
+      if (U8("data block (67h) marker") != 0x66) {
         throw pc::FormatError("damaged: data block (67h) at " + pc::Hex(at) +
                               " lacks its 66h marker");
       }
-      data_.U8("data block (67h) type");
-      const std::uint32_t size = data_.U32("data block (67h) size");
-      data_.Skip(size, "data block (67h) contents");
+      U8("data block (67h) type");
+      const std::uint32_t size = U32("data block (67h) size");
+      Skip(size, "data block (67h) contents");
     } else {
       const int operands = OperandBytes(command, version_);
       if (operands < 0) {
         throw pc::FormatError("damaged: unknown command " + pc::Hex(command) + " at offset " +
                               pc::Hex(at));
       }
-      data_.Skip(static_cast<std::size_t>(operands), "command operands");
+      Skip(static_cast<std::uint64_t>(operands), "command operands");
     }
   }
   if (time_ != total_samples_) {
@@ -141,13 +201,19 @@ bool VgmCommandReader::Next(VgmWrite& write) {
   return false;
 }
 
-VgmHeader CheckVgm(std::span<const std::uint8_t> bytes) {
-  const VgmHeader header = ReadVgmHeader(bytes);
-  VgmCommandReader commands(bytes, header);
+VgmHeader CheckVgm(const ByteSource& file) {
+  std::vector<std::uint8_t> head(kVgmHeaderBytes);
+  head.resize(file.ReadAt(0, head));
+  const VgmHeader header = ReadVgmHeader(head, file.size());
+  VgmCommandReader commands(file, header);
   VgmWrite write;
   while (commands.Next(write)) {
   }
   return header;
+}
+
+VgmHeader CheckVgm(std::span<const std::uint8_t> bytes) {
+  return CheckVgm(MemoryBytes(bytes));
 }
 
 VgmLog ReadVgm(std::span<const std::uint8_t> bytes) {

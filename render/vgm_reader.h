@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a VGM file (a log of sound chip writes with waits between them,
 // timed in 44,100 Hz samples) and keeps its YM3812 writes.
 //
@@ -13,10 +14,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/byte_cursor.h"
+#include "render/byte_source.h"
 
 namespace render {
 
@@ -39,31 +42,61 @@ struct VgmHeader {
   std::size_t data_end = 0;         // the end of the file by 04h
 };
 
-// Throws pc::FormatError with the reason when the bytes do not start with a
-// YM3812 log's header.
+// The header's fields all lie in the file's first bytes; the commands may
+// start there too.
+inline constexpr std::size_t kVgmHeaderBytes = 0x100;
+
+// Throws pc::FormatError with the reason when the first bytes of a file of
+// file_size bytes (head: at least its first kVgmHeaderBytes, or all of a
+// smaller file) do not start with a YM3812 log's header. Nothing after the
+// header is needed.
+VgmHeader ReadVgmHeader(std::span<const std::uint8_t> head, std::uint64_t file_size);
+// The same for a whole file in memory.
 VgmHeader ReadVgmHeader(std::span<const std::uint8_t> bytes);
 
 // The commands of a file whose header was read, one YM3812 write at a time,
-// so that a log of any length is played without being held in memory.
+// read a window at a time, so that a log of any length is played without
+// being held in memory.
 class VgmCommandReader {
  public:
-  // bytes must outlive the reader.
+  // file must outlive the reader.
+  VgmCommandReader(const ByteSource& file, const VgmHeader& header);
+  // A file in memory; bytes must outlive the reader.
   VgmCommandReader(std::span<const std::uint8_t> bytes, const VgmHeader& header);
+  VgmCommandReader(const VgmCommandReader&) = delete;
+  VgmCommandReader& operator=(const VgmCommandReader&) = delete;
   // The next YM3812 write with its time. False after the end command, once
   // the waits have been found to add up to the header's total. Throws
-  // pc::FormatError with the reason.
+  // pc::FormatError with the reason (and RenderError when a read fails).
   bool Next(VgmWrite& write);
 
  private:
-  pc::ByteCursor data_;
+  // The next `count` bytes in the window, read in when they are not;
+  // `field` names them in the error when the file ends first.
+  const std::uint8_t* Take(std::size_t count, const char* field);
+  std::uint8_t U8(const char* field) { return *Take(1, field); }
+  std::uint16_t U16(const char* field);
+  std::uint32_t U32(const char* field);
+  void Skip(std::uint64_t count, const char* field);
+
+  std::optional<MemoryBytes> own_;  // the bytes of a file in memory
+  const ByteSource* file_;
+  std::uint64_t end_;       // the end of the file by 04h
+  std::uint64_t position_;  // of the next byte
+  std::vector<std::uint8_t> window_;
+  std::uint64_t window_start_ = 0;
+  std::size_t window_length_ = 0;
   std::uint32_t version_;
   std::uint32_t total_samples_;
   std::uint64_t time_ = 0;
   bool done_ = false;
 };
 
-// Walks every command of the file, keeping nothing: the check before a
-// streamed render, so that a damaged file fails before anything is written.
+// Reads the header from the file's first bytes, then walks every command,
+// keeping nothing: the check before a streamed render, so that a damaged
+// file fails before anything is written. The header is checked before any
+// command is read.
+VgmHeader CheckVgm(const ByteSource& file);
 VgmHeader CheckVgm(std::span<const std::uint8_t> bytes);
 
 struct VgmLog {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/vgm_renderer.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ VgmRenderer::VgmRenderer(const VgmLog& log, chip::Ym3812::Output output)
   has_pending_ = Fetch();
 }
 
-VgmRenderer::VgmRenderer(std::span<const std::uint8_t> file, const VgmHeader& header,
+VgmRenderer::VgmRenderer(const ByteSource& file, const VgmHeader& header,
                          chip::Ym3812::Output output)
     : stream_(std::in_place, file, header),
       clock_hz_(header.clock_hz),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays a VGM log through the chip at its native rate. A write at VGM time
 // t (44,100 Hz samples) is applied just before chip sample
 // floor(t * clock / (72 * 44,100)), and the render lasts
@@ -23,10 +24,11 @@ class VgmRenderer {
  public:
   // `log` must outlive the renderer.
   explicit VgmRenderer(const VgmLog& log, chip::Ym3812::Output output = chip::Ym3812::Output::kDac);
-  // Reads the writes from the file as it plays, holding none of them: for
-  // logs of any length. `file` must outlive the renderer and should have
-  // passed CheckVgm, or a damaged command throws pc::FormatError mid-way.
-  VgmRenderer(std::span<const std::uint8_t> file, const VgmHeader& header,
+  // Reads the writes from the file as it plays, a window at a time, holding
+  // none of them: for logs of any length. `file` must outlive the renderer
+  // and should have passed CheckVgm, or a damaged command throws
+  // pc::FormatError mid-way.
+  VgmRenderer(const ByteSource& file, const VgmHeader& header,
               chip::Ym3812::Output output = chip::Ym3812::Output::kDac);
 
   std::uint64_t TotalSamples() const { return total_; }

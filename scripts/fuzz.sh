@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets (clang, libFuzzer) and runs each for SECONDS (default 20),
 # seeded with the corpus kept beside it in fuzz/ (the tests' edge cases) and the
 # project's own sample files. Prints each target's executions and corpus size.
@@ -17,6 +18,8 @@ for target in build/fuzz/fuzz/*/*_fuzz; do
   case "$name" in
     qvm_reader_fuzz) cp fuzz/formats/corpus/qvm/* "$corpus"/ ;;
     mus_import_fuzz) cp fuzz/formats/corpus/mus/* "$corpus"/ ;;
+    sbi_reader_fuzz) cp fuzz/formats/corpus/sbi/* "$corpus"/ ;;
+    ibk_reader_fuzz) cp fuzz/formats/corpus/ibk/* "$corpus"/ ;;
     key_decoder_fuzz) cp fuzz/host/corpus/* "$corpus"/ ;;
     console_font_fuzz)
       cp fuzz/host/font_corpus/* "$corpus"/

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that are missing, as root or through sudo:
 # with no argument what building and running the program need, with --test
 # also what the tests need. When another install holds the package manager's
@@ -17,12 +18,15 @@ run_packages=(
 # end-to-end tests, PulseAudio and sox for the audio tests, Xvfb, xdotool and
 # XTest for the window's tests and benchmarks, clang-format for the
 # formatting every change keeps, glibc's locale sources for a terminal in a
-# Latin-1 locale.
+# Latin-1 locale; for the Debian package's tests, dpkg-dev (dpkg-shlibdeps
+# for cpack, dpkg-parsechangelog), lintian, the desktop entry's and the
+# metainfo's validators and xdg-user-dir.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   tmux pulseaudio pulseaudio-utils sox locales
   xvfb xdotool libxtst-dev
+  dpkg-dev lintian desktop-file-utils appstream xdg-user-dirs
 )
 
 # ImageMagick's import for the README's pictures (scripts/screenshots.sh).

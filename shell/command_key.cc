@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/command_key.h"
 
 #include "engine/player.h"
@@ -48,4 +49,20 @@ std::uint8_t ReadCommandKey() {
     }
   }
   return scan;
+}
+
+bool IsPlaybackKey(std::uint8_t scan) {
+  for (const HotKey& key : kHotKeys) {
+    if (key.scan != scan) continue;
+    switch (key.command.command) {
+      case Command::kPlaySong:
+      case Command::kPlayPattern:
+      case Command::kPlayFromPattern:
+      case Command::kStopPlaying:
+        return true;
+      default:
+        return false;
+    }
+  }
+  return false;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl-Z takes back the last change to the song, Ctrl-Y does it again: the
 // keys of the song's history (engine/song_history.h) on the screens that
 // offer them, the main menu, the pattern editor, the instrument selector and

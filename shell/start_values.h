@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor and list positions that start-up sets. The shell declares them
 // because it is the lowest subsystem that writes them (DESIGN.md section 2);
 // the pattern editor, the block commands and the instrument selector own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "voices/choose_bank_voice.h"
 
 #include <string>
@@ -11,32 +12,38 @@
 
 namespace {
 
-constexpr std::uint8_t kVisibleRows = 10;
-constexpr int kRowWidth = 12;
+constexpr std::uint8_t kBoxAttr = 47;  // white on green
 constexpr int kBlue = 1, kGreen = 2;
 
-void DrawRows() {
-  for (int i = 1; i <= kVisibleRows; ++i) {
-    TextBackground(i == BankListRow ? kBlue : kGreen);
+void DrawRows(const ListBox& box, std::uint8_t row, std::uint8_t top,
+              const std::function<std::string(int)>& text) {
+  for (int i = 1; i <= box.rows; ++i) {
+    TextBackground(i == row ? kBlue : kGreen);
     GotoXY(2, i + 1);
-    const std::string row = " " + BankVoices[static_cast<std::size_t>(BankListTop + i)].name.str() +
-                            std::string(kRowWidth, ' ');
-    Write(std::string_view(row).substr(0, kRowWidth));
+    const std::string shown = text(top + i) + std::string(static_cast<std::size_t>(box.width), ' ');
+    Write(std::string_view(shown).substr(0, static_cast<std::size_t>(box.width)));
   }
 }
 
 }  // namespace
 
-std::uint8_t ChooseBankVoice() {
+std::uint8_t ChooseFromList(const ListBox& box, std::uint8_t count, std::uint8_t& row,
+                            std::uint8_t& top, const std::function<std::string(int)>& text) {
   PushWindow(kFlagOff, kFlagOff, kFlagOff);
   std::uint8_t result = 0;
-  DrawBox(33, 7, kRowWidth, kVisibleRows, 47, "Voice:");  // white on green
+  DrawBox(box.column, box.row, box.width, box.rows, kBoxAttr, box.title);
   std::uint8_t action = 0;
   do {
-    DrawRows();
-    action = NavigateList(BankListRow, BankListTop, kVisibleRows, kBankVoiceCount);
+    DrawRows(box, row, top, text);
+    action = NavigateList(row, top, box.rows, count);
   } while (action != kListEnter && action != kListEscape);
-  if (action == kListEnter) result = static_cast<std::uint8_t>(BankListTop + BankListRow);
+  if (action == kListEnter) result = static_cast<std::uint8_t>(top + row);
   PopWindow();
   return result;
+}
+
+std::uint8_t ChooseBankVoice() {
+  return ChooseFromList(
+      {33, 7, 12, 10, "Voice:"}, kBankVoiceCount, BankListRow, BankListTop,
+      [](int i) { return " " + BankVoices[static_cast<std::size_t>(i)].name.str(); });
 }

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "voices/edit_voice.h"
 
 #include <cstdint>
 #include <string>
 
 #include "engine/song.h"
+#include "engine/song_history.h"
+#include "patterns/entry_keys.h"
 #include "platform/pc_keys.h"
 #include "shell/command_key.h"
 #include "shell/dispatch.h"
@@ -14,6 +17,7 @@
 #include "tui/screen_tools.h"
 #include "tui/text_helpers.h"
 #include "tui/window_stack.h"
+#include "voices/audition.h"
 #include "voices/frame_chars.h"
 #include "voices/voice_fields.h"
 
@@ -29,9 +33,11 @@ constexpr std::uint8_t kNameRow = 2;
 
 struct VoiceEditor {
   VoiceRecord WorkVoice = Silence;
+  int slot = -1;  // the song voice edited, or -1 for #F3's scratch voice
   int field = kNameField;
   int op = 1;
   std::uint8_t name_cursor = 255;  // after the last character
+  Audition audition;
 };
 
 // A key as the editor acts on it: a scan code (extended) or a plain code,
@@ -41,8 +47,14 @@ struct EditorKey {
   std::uint8_t code;
 };
 
-void DrawFrame() {
-  DrawBox(10, 3, 59, 17, kFrameAttr, "Instrument number: 000");
+// "Instrument number: 007" for song voice 7; 000 for #F3's scratch voice.
+std::string Title(int number) {
+  const std::string digits = std::to_string(number);
+  return "Instrument number: " + std::string(3 - digits.size(), '0') + digits;
+}
+
+void DrawFrame(int number) {
+  DrawBox(10, 3, 59, 17, kFrameAttr, Title(number));
   for (int k = 0; k <= 1; ++k) {
     DrawBox(10 + 30 * k, 7, 29, 13, kFrameAttr, "Operator " + std::to_string(k + 1) + ":");
     Window(12 + 30 * k, 8, 80, 25);
@@ -140,6 +152,7 @@ bool ActOnKey(VoiceEditor& e, EditorKey key) {
       default:
         break;
     }
+    if (IsPlaybackKey(key.code)) HandChannelsToPlayer(e.audition);
     return false;
   }
   switch (key.code) {
@@ -157,30 +170,61 @@ bool ActOnKey(VoiceEditor& e, EditorKey key) {
       break;
     case kUndoKey:
     case kRedoKey:
-      // The song's history; the work voice is no part of the song.
+      // The song's history. On a song voice the visit so far is the last
+      // change: it is stored as its step first, so that Ctrl-Z takes back
+      // the visit whole, and the work voice then shows the slot as the
+      // history left it (leaving would otherwise store the old work voice
+      // over what was undone). The scratch voice is no part of the song.
+      if (e.slot >= 0) ReplaceSongVoice(e.slot, e.WorkVoice);
       ApplyHistoryKey(key.code);
+      if (e.slot >= 0) e.WorkVoice = SongVoices.at(static_cast<std::size_t>(e.slot));
       break;
-    default:  // Enter (4) and every other key: nothing
+    case kAuditionKey:
+      ToggleAudition(e.audition, e.WorkVoice);
+      break;
+    default:
+      // A tone key changes the note being heard; Enter (4) and every other
+      // key: nothing.
+      if (const std::uint8_t semitone = ToneSemitone(static_cast<char>(key.code))) {
+        AuditionToneKey(e.audition, e.WorkVoice, semitone);
+      }
       break;
   }
   return false;
 }
 
-}  // namespace
-
-void EditVoice() {
-  PushWindow(kFlagOff, kFlagOff, kFlagOff);
+// The screen, on song voice `slot` (-1: a scratch voice that starts as
+// Silence); the work voice as it is when the screen closes.
+VoiceRecord RunVoiceEditor(int slot) {
   VoiceEditor e;
-  DrawFrame();
+  e.slot = slot;
+  e.WorkVoice = slot >= 0 ? SongVoices.at(static_cast<std::size_t>(slot)) : Silence;
+  PushWindow(kFlagOff, kFlagOff, kFlagOff);
+  DrawFrame(slot >= 0 ? slot : 0);
   bool leave = false;
   do {
     DrawValues(e.WorkVoice);
     if (e.field != kNameField) PaintField(e, kHighlightAttr);
     const EditorKey key = GetKey(e);
     PaintField(e, kFrameAttr);
+    const auto registers = e.WorkVoice.registers;
     leave = ActOnKey(e, key);
+    // A changed field is heard at once.
+    if (e.WorkVoice.registers != registers) ReplayAudition(e.audition, e.WorkVoice);
     // Started with this screen's own code: #F3 here does nothing.
     if (NextScreen == kVoiceEditorScreen) NextScreen = kNoScreen;
   } while (!leave && NextScreen == kNoScreen);
+  EndAudition(e.audition, e.WorkVoice);
   PopWindow();
+  return e.WorkVoice;
+}
+
+}  // namespace
+
+void EditVoice() {
+  RunVoiceEditor(-1);
+}
+
+void EditSongVoice(int slot) {
+  ReplaceSongVoice(slot, RunVoiceEditor(slot));
 }

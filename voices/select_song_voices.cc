@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "voices/select_song_voices.h"
 
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include "tui/text_helpers.h"
 #include "tui/window_stack.h"
 #include "voices/choose_bank_voice.h"
+#include "voices/edit_voice.h"
 #include "voices/frame_chars.h"
+#include "voices/voice_files.h"
 
 namespace {
 
@@ -73,8 +76,23 @@ struct SelectorPosition {
   int row = 0;  // the highlighted list row, 0..13
 };
 
+// Keys of this screen that no Part uses here: Alt-E edits the highlighted
+// song voice in the voice editor, Alt-I imports a voice file into it, Alt-S
+// saves it as an SBI file.
+constexpr std::uint8_t kAltE = 0x12, kAltI = 0x17, kAltS = 0x1F;
+
 void ActOnScan(SelectorPosition& p, std::uint8_t scan) {
+  const int slot = p.top + p.row;
   switch (scan) {
+    case kAltE:
+      EditSongVoice(slot);
+      break;
+    case kAltI:
+      ImportSongVoice(slot);
+      break;
+    case kAltS:
+      ExportSongVoice(slot);
+      break;
     case pc::scan::kUp:
       if (p.row > 0) {
         --p.row;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "voices/test_voices.h"
 
 #include <string>
@@ -115,6 +116,11 @@ bool ActOnKey(TestState& s, std::uint8_t key) {
 bool PlayTestNote(int c, std::uint8_t offset) {
   const int n = 12 * EditOctave + offset;
   if (n > kLastNote) return false;
+  StrikeNote(c, n);
+  return true;
+}
+
+void StrikeNote(int c, int n) {
   VoiceRecord& channel = ChannelVoices[static_cast<std::size_t>(c)];
   const std::uint8_t reg_a0 = static_cast<std::uint8_t>(0xA0 + c - 1);
   const std::uint8_t reg_b0 = static_cast<std::uint8_t>(0xB0 + c - 1);
@@ -126,7 +132,6 @@ bool PlayTestNote(int c, std::uint8_t offset) {
   channel.Reg(kFrequencyLowReg) = f.a0;
   channel.Reg(kKeyBlockReg) = f.b0;
   VuLevel[static_cast<std::size_t>(c)] = kVuLevelStruck;
-  return true;
 }
 
 void TestVoices() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice testing mode: a bank voice loaded into all nine channels and
 // played from the tone keys like a small organ. Called straight from the
 // menu; no hot keys act inside it.
@@ -17,3 +18,7 @@ void TestVoices();
 // channel's meter struck. Note 12 * EditOctave + offset; past B-7 (I at
 // octave 6) nothing happens and false is returned.
 bool PlayTestNote(int c, std::uint8_t offset);
+
+// Note n (1..96) on channel c as PlayTestNote plays it: the last note
+// released, n keyed on, both bytes kept, the meter struck.
+void StrikeNote(int c, int n);

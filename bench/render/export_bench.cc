@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line's exports of a 64-pattern song with all nine channels
 // busy: to a 44,100 Hz WAV (as a multiple of real time, on one core: the
 // render runs on the calling thread) and to VGM.
@@ -68,14 +69,14 @@ void BM_SongToWav(benchmark::State& state) {
   state.counters["x_real_time_cpu"] = audio_s / cpu_s;
 }
 // At 44,100 Hz (resampled) and at the chip's own 49,716 Hz; with stems, the
-// mix and nine stems, each from a chip of its own.
+// mix and nine stems from one chip's taps.
 BENCHMARK(BM_SongToWav)
     ->ArgsProduct({{0}, {44'100, 49'716}})
     ->ArgNames({"stems", "rate"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_SongToWav)
-    ->Args({1, 44'100})
+    ->ArgsProduct({{1}, {44'100, 49'716}})
     ->ArgNames({"stems", "rate"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice testing mode's latency as a player meets it: from a tone key's
 // bytes written to the real program's terminal to the first sample of its
 // note leaving the program, on a private PulseAudio server's null sink.

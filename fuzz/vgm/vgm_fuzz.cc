@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the VGM reader, and the chip with what it reads: any bytes either
 // read as a YM3812 log or fail with a FormatError, and nothing is read out
 // of bounds. Seed it with the recordings' streams:
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The streamed render takes the same writes as the whole log's.
   {
-    render::VgmRenderer streamed(bytes, render::CheckVgm(bytes));
+    const render::MemoryBytes file(bytes);
+    render::VgmRenderer streamed(file, render::CheckVgm(file));
     render::VgmRenderer whole(log);
     std::vector<std::int16_t> a(4096);
     std::vector<std::int16_t> b(4096);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rescue of an unsaved song (app/rescue.h) with a stand-in serialiser:
 // where it goes, what it is called, when it is written, and how it fails.
 #include "app/rescue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "die_streams.h"
 
 #include <gtest/gtest.h>
@@ -37,17 +38,33 @@ DieStream ReadDieStream(const std::string& name) {
       stream.segments.push_back(seg);
       continue;
     }
+    if (line.rfind("# noise ", 0) == 0) {
+      fields.ignore(8);
+      fields >> std::hex >> stream.noise;
+      stream.has_noise = static_cast<bool>(fields);
+      continue;
+    }
     if (line.empty() || line[0] == '#') continue;
-    // T (chip samples, four decimals: a whole master clock) REG VAL (hex).
+    // T (chip samples, four decimals: a whole master clock) REG VAL (hex),
+    // and "dataonly" for a data write sent alone.
     double t = 0;
     unsigned reg = 0, value = 0;
+    std::string mark;
     fields >> t >> std::hex >> reg >> value;
-    if (!fields || reg > 0xFF || value > 0xFF) {
+    const bool fields_read = static_cast<bool>(fields);
+    fields >> mark;
+    if (!fields_read || reg > 0xFF || value > 0xFF || !(mark.empty() || mark == "dataonly")) {
       ADD_FAILURE() << name << ": bad line: " << line;
       continue;
     }
+    const bool data_only = mark == "dataonly";
+    if (data_only && (stream.writes.empty() || stream.writes.back().reg != reg)) {
+      ADD_FAILURE() << name << ": a data write alone to another register: " << line;
+      continue;
+    }
     stream.writes.push_back({static_cast<std::uint64_t>(std::llround(t * chip::kClocksPerSample)),
-                             static_cast<std::uint8_t>(reg), static_cast<std::uint8_t>(value)});
+                             static_cast<std::uint8_t>(reg), static_cast<std::uint8_t>(value),
+                             data_only});
   }
   return stream;
 }
@@ -67,7 +84,12 @@ std::vector<std::int16_t> RenderDie(const DieStream& stream, chip::Ym3812& chip,
     const std::size_t sample = w.clock / chip::kClocksPerSample;
     if (sample >= out.size()) break;
     generate_to(sample);
-    chip.WriteAt(w.reg, w.value, static_cast<int>(w.clock % chip::kClocksPerSample));
+    const int clock = static_cast<int>(w.clock % chip::kClocksPerSample);
+    if (w.data_only) {
+      chip.WriteDataAt(w.value, clock);
+    } else {
+      chip.WriteAt(w.reg, w.value, clock);
+    }
   }
   generate_to(out.size());
   return out;

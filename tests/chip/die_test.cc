@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chip against recordings of a transistor-level simulation of the die
 // (die/README.md). Each stream's writes reach the chip at their master
 // clocks (WriteAt); the render from reset is compared with the recording
@@ -32,8 +33,11 @@ struct Compared {
   double contour_db = 0;  // the level contour's mean |dB| difference at that offset
 };
 
-Compared Compare(const std::string& name, chip::Ym3812& chip) {
+// The stream through chip, with the noise register its `# noise` line gives
+// when set_noise.
+Compared Compare(const std::string& name, chip::Ym3812& chip, bool set_noise = true) {
   const DieStream stream = ReadDieStream(name);
+  if (set_noise && stream.has_noise) chip.SetNoiseRegister(stream.noise);
   const Samples ref = ReadWav(DieDir() + name + ".c.wav");
   const Samples ours = RenderDie(stream, chip);
   EXPECT_EQ(ours.size(), ref.size()) << name;
@@ -56,43 +60,25 @@ TEST_P(DieStreamTest, FollowsTheDieSampleForSample) {
   EXPECT_NEAR(c.fit.gain, 1.0, 1e-6);
 }
 
+// The first six streams, and the smallest ones that show each of the die's
+// ways that random streams found (die/README.md).
 INSTANTIATE_TEST_SUITE_P(Streams, DieStreamTest,
-                         testing::Values("keyon_fm", "vib_trem", "attack_fast", "csm", "tracker"),
+                         testing::Values("keyon_fm", "rhythm_mix", "vib_trem", "attack_fast", "csm",
+                                         "tracker", "n2_rh_on", "n2_rh_off_fb_ch7_0x06", "n5_min_b",
+                                         "n6_conn_ch0", "n4_test_01", "n4_test_02", "n4_test_04",
+                                         "n4_test_08", "n4_test_10", "n4_test_80"),
                          [](const testing::TestParamInfo<const char*>& stream) {
                            return std::string(stream.param);
                          });
-
-// The 23-bit noise register one shift earlier (x^23 + x^9 + 1, shifted left,
-// the new bit 0 = bit 22 XOR bit 8 of the register before).
-std::uint32_t NoiseBefore(std::uint32_t r) {
-  const std::uint32_t low = r >> 1;  // bits 0..21 of the register before
-  const std::uint32_t bit22 = (r ^ (low >> 8)) & 1u;
-  return low | bit22 << 22;
-}
 
 // The drums' noise comes from a register that the die's reset does not
 // clear. From reset, the rhythm stream can match only by its level contour.
 TEST(DieRhythm, FollowsTheDiesLevelContourFromReset) {
   chip::Ym3812 chip;
-  const Compared c = Compare("rhythm_mix", chip);
+  const Compared c = Compare("rhythm_mix", chip, false);
   RecordProperty("contour_db", std::to_string(c.contour_db));
   RecordProperty("snr_db", std::to_string(c.fit.snr_db));
   EXPECT_LE(c.contour_db, 0.3);
-  EXPECT_EQ(c.fit.offset, 0);
-}
-
-// With the register set as the die's stood (05DEF1h at bus clock 0, which is
-// 14 slot steps after the start of the chip's sample 0: the pass before
-// reset runs slot 0 at bus clock -56), the drums match sample for sample.
-TEST(DieRhythm, FollowsTheDieSampleForSampleWithItsNoise) {
-  std::uint32_t noise = 0x05DEF1;
-  for (int step = 0; step < 14; ++step)
-    noise = NoiseBefore(noise);
-  chip::Ym3812 chip;
-  chip.SetNoiseRegister(noise);
-  const Compared c = Compare("rhythm_mix", chip);
-  RecordProperty("snr_db", std::to_string(c.fit.snr_db));
-  EXPECT_GE(c.fit.snr_db, kExactDb);
   EXPECT_EQ(c.fit.offset, 0);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Golden renders: the exact samples of the reference streams, the benchmark
 // streams and the test songs, in both output modes, pinned as a hash and a
 // sample count. The constants were first recorded from the chip as it stood
@@ -5,8 +6,13 @@
 // the chip took the die's timing inside a sample (writes reaching each slot
 // in the die's slot order, the counters counting the die's passes, slots
 // 15-17 heard in the next word, the key-on sample heard at its old level),
-// which recording C of tests/chip/die/ pins sample for sample. A change to
-// the sample loops must keep every one.
+// which recording C of tests/chip/die/ pins sample for sample, and once
+// more when the chip took the die's ways that random streams found (rhythm
+// mode switched slot by slot and read by the sum as it adds each slot,
+// channels 7 and 8's feedback memory kept through rhythm mode, the
+// connection of channels 0-2 read by their modulators): of these streams
+// only the test songs, which switch rhythm mode with channels 6-8
+// sounding, changed. A change to the sample loops must keep every one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -146,11 +152,11 @@ TEST(Golden, TestSongs) {
     Golden dac;
     Golden linear;
   } songs[] = {
-      {1, 1 << 20, false, {400000, 0x0BAF451D62DC2CFDu}, {400000, 0x9234D3220B97C02Au}},
-      {2, 1 << 20, false, {400000, 0x341F3E49813DB309u}, {400000, 0xF2C56E86DD7D5EACu}},
-      {3, 37, false, {400000, 0xF531410438941F59u}, {400000, 0xF30D02DCE4D91700u}},
-      {7, 1, false, {400000, 0xE97CD8B645257B31u}, {400000, 0x2CF1473115C8926Du}},
-      {2, 37, true, {400000, 0x3EAAEB24FC2287CEu}, {400000, 0x2AE59AB0A6974ED5u}},
+      {1, 1 << 20, false, {400000, 0xD7CF08D9D2EB6BBAu}, {400000, 0x66B056EDC4754404u}},
+      {2, 1 << 20, false, {400000, 0xDD4B41BBD835C5E4u}, {400000, 0x1C4C7948311776D2u}},
+      {3, 37, false, {400000, 0xC379ABB70EE39E9Bu}, {400000, 0x20D55B8FB46D9107u}},
+      {7, 1, false, {400000, 0xFFDD5067FB31BFEDu}, {400000, 0x23812ABFC90F8A31u}},
+      {2, 37, true, {400000, 0x57725ECD6D5D2DB8u}, {400000, 0xBE4526BC293385C5u}},
   };
   constexpr std::uint64_t kSamples = 400'000;
   for (const auto& s : songs) {

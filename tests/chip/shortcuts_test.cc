@@ -1,11 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chip's block-level shortcuts against the per-sample rules they stand
-// for: envelope step masks, clock and noise jumps, timer advances.
+// for: envelope step masks, clock and noise jumps, timer advances, and the
+// sample loops against the slot-by-slot path.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "chip/eg_block.h"
 #include "chip/envelope.h"
 #include "chip/noise.h"
 #include "chip/timers.h"
+#include "chip/ym3812.h"
+#include "song.h"
 
 namespace {
 
@@ -90,6 +96,42 @@ TEST(Shortcuts, TimerAdvanceEqualsSamples) {
         done += n;
       }
     }
+  }
+}
+
+// The channel and rhythm loops (segments, groups, dormant channels, silent
+// blocks) against the slot-by-slot path, which computes every slot of every
+// sample on its own. Test bit 1 (timers at every step) sends every block
+// there and changes nothing else while the timers stand still: so the test
+// song without its timer writes must come out the same either way.
+TEST(Shortcuts, TheSampleLoopsEqualTheSlotBySlotPath) {
+  constexpr std::uint64_t kSamples = 100'000;
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    std::vector<chip_test::SongWrite> song;
+    for (chip_test::SongWrite w : chip_test::TestSong(kSamples, seed)) {
+      if (w.reg >= 0x02 && w.reg <= 0x04) continue;
+      if (w.reg == 0x08) w.value &= 0x40;  // NTS, no CSM
+      song.push_back(w);
+    }
+    std::vector<std::int16_t> out[2];
+    for (const bool slot_by_slot : {false, true}) {
+      chip::Ym3812 chip;
+      std::vector<std::int16_t>& x = out[slot_by_slot ? 1 : 0];
+      x.resize(kSamples);
+      std::size_t next = 0;
+      std::uint64_t at = 0;
+      while (at < kSamples) {
+        while (next < song.size() && song[next].sample == at) {
+          const chip_test::SongWrite& w = song[next++];
+          chip.Write(w.reg, w.reg == 0x01 && slot_by_slot ? w.value | 0x02 : w.value);
+        }
+        const std::uint64_t stop = next < song.size() ? song[next].sample : kSamples;
+        chip.Generate(x.data() + at, static_cast<std::size_t>(stop - at));
+        at = stop;
+      }
+    }
+    for (std::size_t i = 0; i < kSamples; ++i)
+      ASSERT_EQ(out[0][i], out[1][i]) << "seed " << seed << " sample " << i;
   }
 }
 

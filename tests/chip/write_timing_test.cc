@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When a write with its time on the bus reaches each part of the chip: the
 // die's slot order (facts sheet, section 13), as the output shows it. Each
 // case writes at every master clock of a sample and finds the first sample
 // in which the chip differs from a copy that did not get the write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -37,33 +39,43 @@ int Late(int slot) {
 // the first of the chip's samples (counted from s; the chip's sample s + 1
 // is pass s) in which the reader uses the new value.
 //
+// The pass (counted from the write's bus sample s) in which a register lands
+// at the step of slot i: the first step at least `delay` clocks after the
+// pulse (11 after an index write, 7 for a data write sent alone).
+int LandingPass(int slot, int p, int delay) {
+  int pass = -1;
+  while (kClocks * pass + 16 + 4 * slot < p + delay)
+    ++pass;
+  return pass;
+}
 // An operator register of slot i lands in pass s when p <= 5 + 4i (slot 17:
 // always, and already in pass s - 1 when p <= 1), else in pass s + 1, and
 // its slot uses it from the pass after.
-int OperatorUse(int slot, int p) {
-  int landing = p <= 5 + 4 * slot ? 0 : 1;
-  if (slot == 17) landing = p <= 1 ? -1 : 0;
-  return landing + 2;
+int OperatorUse(int slot, int p, int delay = 11) {
+  return LandingPass(slot, p, delay) + 2;
 }
 // A channel register of channel c lands in pass s when p <= 5 + 4c, else in
 // pass s + 1; the carrier uses it there, and so do the modulators but those
 // of channels 0-2, which use it a pass later. The feedback is used a pass
 // later on channels 0-5.
-int ChannelUse(int channel, bool modulator, int p) {
-  const int landing = p <= 5 + 4 * channel ? 0 : 1;
-  return landing + 1 + (modulator && channel < 3 ? 1 : 0);
+int ChannelUse(int channel, bool modulator, int p, int delay = 11) {
+  return LandingPass(channel, p, delay) + 1 + (modulator && channel < 3 ? 1 : 0);
 }
 int FeedbackUse(int channel, int p) {
   const int landing = p <= 5 + 4 * channel ? 0 : 1;
   return landing + 1 + (channel < 6 ? 1 : 0);
 }
-// A global register is used by every step at least 7 clocks after the
-// pulse; slot i steps at bus clock 72m + 16 + 4i in pass m.
-int GlobalUse(int slot, int p) {
+// A global register is used by every reader at least 7 clocks after the
+// pulse: slot i steps at bus clock 72m + 16 + 4i in pass m, and the output
+// sum adds its output 8 clocks later.
+int GlobalUseAt(int read_clock, int p) {
   int pass = -1;
-  while (kClocks * pass + 16 + 4 * slot < p + 7)
+  while (kClocks * pass + read_clock < p + 7)
     ++pass;
   return pass + 1;
+}
+int GlobalUse(int slot, int p) {
+  return GlobalUseAt(16 + 4 * slot, p);
 }
 
 // The first of the next samples in which the chip differs from a copy of
@@ -209,6 +221,180 @@ TEST(WriteTiming, TheDrumsKeyBitsReachEachDrumAtItsStep) {
                             }),
                 GlobalUse(d.slot, p) + 1 + Late(d.slot))
           << "drum " << int{d.bit} << " clock " << p;
+    }
+  }
+}
+
+// Writes given at one master clock (no bus carries two, but the chip's
+// interface takes them) land in the order given: the later reaches each of
+// its readers no sooner than the one before. So a carrier's attack rate or
+// level and then its channel's key-on at one clock are heard from the sample
+// after the later of the two reaches the carrier (key-on with attack rate 0,
+// the rate 15 landing after it, would stay silent for ever).
+TEST(WriteTiming, WritesAtOneClockLandInTheOrderGiven) {
+  const struct {
+    std::uint8_t group;  // of the carrier's register written first
+    std::uint8_t before;
+    std::uint8_t value;
+  } firsts[] = {{0x60, 0x00, 0xF0}, {0x40, 0x3F, 0x00}};
+  for (const auto& first : firsts) {
+    for (int c : {0, 4, 8}) {
+      const int car = CarrierOf(c);
+      const auto reg = static_cast<std::uint8_t>(first.group + kOffset[car]);
+      ChipRig rig = Channel(c, 0);
+      Silence(rig, ModulatorOf(c));
+      rig.Write(reg, first.before);
+      rig.Render(100);
+      for (int p = 0; p < kClocks; ++p) {
+        const int heard = std::max(OperatorUse(car, p), ChannelUse(c, false, p)) + 1 + Late(car);
+        EXPECT_EQ(FirstEffect(rig,
+                              [&](chip::Ym3812& chip) {
+                                chip.WriteAt(reg, first.value, p);
+                                chip.WriteAt(static_cast<std::uint8_t>(0xB0 + c), 0x31, p);
+                              }),
+                  heard)
+            << "register " << int{reg} << " clock " << p;
+      }
+    }
+  }
+}
+
+// A data write sent alone (the index standing from the write before) lands
+// at the first step at least 7 clocks after its pulse, 4 sooner than one
+// right after its index write: for registers early and late in the pass.
+TEST(WriteTiming, ADataWriteSentAloneLandsFourClocksSooner) {
+  const struct {
+    std::uint8_t reg;
+    int slot;  // an operator register's slot, or -1 for a channel register
+    int channel;
+  } registers[] = {{0x40, 0, 0}, {0x55, 17, 8}, {0xB0, -1, 0}, {0xB8, -1, 8}};
+  for (const auto& r : registers) {
+    for (const bool data_only : {false, true}) {
+      const int delay = data_only ? 7 : 11;
+      ChipRig rig = Channel(r.channel, r.slot < 0 ? 0 : 0x155);
+      if (r.slot < 0) Silence(rig, ModulatorOf(r.channel));
+      rig.Render(300);
+      const std::uint8_t value = r.slot < 0 ? 0x30 : 0x0A;  // key-on, or TL 10
+      for (int p = 0; p < kClocks; ++p) {
+        const int expected =
+            r.slot < 0 ? ChannelUse(r.channel, false, p, delay) + 1 + Late(CarrierOf(r.channel))
+                       : OperatorUse(r.slot, p, delay) + Late(r.slot);
+        EXPECT_EQ(FirstEffect(rig,
+                              [&](chip::Ym3812& c) {
+                                if (data_only) {
+                                  c.WriteIndex(r.reg);
+                                  c.WriteDataAt(value, p);
+                                } else {
+                                  c.WriteAt(r.reg, value, p);
+                                }
+                              }),
+                  expected)
+            << "register " << int{r.reg} << (data_only ? " data only" : " indexed") << " clock "
+            << p;
+      }
+    }
+  }
+}
+
+// The connection is read by the modulator, which sends its output to the
+// carrier's phase or to the sum: so the whole channel changes when the
+// modulator sees a new one, on channels 0-2 a pass after their carriers
+// take a new F-number, on channels 3-8 in the pass it lands.
+TEST(WriteTiming, AConnectionChangeReachesTheChannelByItsModulator) {
+  for (int c = 0; c < 9; ++c) {
+    for (const std::uint8_t from : {std::uint8_t{0x00}, std::uint8_t{0x01}}) {
+      ChipRig rig = Channel(c, 0x155);
+      rig.Write(static_cast<std::uint8_t>(0xC0 + c), from);
+      rig.Render(300);
+      for (int p = 0; p < kClocks; ++p) {
+        EXPECT_EQ(FirstEffect(rig,
+                              [&](chip::Ym3812& chip) {
+                                chip.WriteAt(static_cast<std::uint8_t>(0xC0 + c),
+                                             static_cast<std::uint8_t>(from ^ 1), p);
+                              }),
+                  ChannelUse(c, true, p))
+            << "channel " << c << " connection " << int{from} << " clock " << p;
+      }
+    }
+  }
+}
+
+// BDh's rhythm bit reaches each slot of channels 6-8 at its own step, and
+// the output sum as it adds the slot's output, 8 clocks later: the sum then
+// adds a drum alone and doubled (not the bass drum's modulator). So the
+// first sample that changes is the one in which the sum sees the bit; in
+// it, a slot whose step came before the bit reached it still computes in
+// its old mode, and its old output is added by the new factor.
+TEST(WriteTiming, TheRhythmBitReachesEachSlotAtItsStepAndTheSumAsItAddsIt) {
+  for (const bool on : {true, false}) {
+    for (int slot = 12; slot < kSlots; ++slot) {
+      ChipRig rig;
+      rig.Write(0x01, 0x20);
+      for (int s = 12; s < kSlots; ++s) {
+        Sine(rig, kOffset[s]);
+        if (s != slot) Silence(rig, s);
+      }
+      for (int c = 6; c < 9; ++c) {
+        rig.Write(static_cast<std::uint8_t>(0xC0 + c), 0x0F);  // additive, FB 7
+        rig.KeyOn(c, 0x1C5 + 0x40 * static_cast<unsigned>(c - 6), 5);
+      }
+      // (Melodic first: the feedback memory the modulators keep through
+      // rhythm mode is then not 0.)
+      rig.Render(100);
+      if (!on) rig.Write(0xBD, 0x20);
+      rig.Render(200);
+      const int old_factor = on ? 1 : (slot == 12 ? 0 : 2);
+      const int new_factor = on ? (slot == 12 ? 0 : 2) : 1;
+      for (int p = 0; p < kClocks; ++p) {
+        const int sum_use = GlobalUseAt(16 + 4 * slot + 8, p) + Late(slot);
+        const int step_use = GlobalUse(slot, p) + Late(slot);
+        ChipRig with = rig;
+        ChipRig without = rig;
+        with.chip.WriteAt(0xBD, on ? 0x20 : 0x00, p);
+        const auto a = with.Render(6);
+        const auto b = without.Render(6);
+        int first = -1;
+        for (int i = 0; i < 6 && first < 0; ++i) {
+          if (a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)]) first = i;
+        }
+        ASSERT_EQ(first, sum_use) << (on ? "on" : "off") << " slot " << slot << " clock " << p;
+        const std::int32_t changed = a[static_cast<std::size_t>(first)];
+        const std::int32_t before = b[static_cast<std::size_t>(first)];
+        // The bass drum's slots compute alike in both modes.
+        const bool old_computation = step_use > sum_use || slot == 12 || slot == 15;
+        EXPECT_EQ(changed * old_factor == before * new_factor, old_computation)
+            << (on ? "on" : "off") << " slot " << slot << " clock " << p << ": " << changed
+            << " against " << before;
+      }
+    }
+  }
+}
+
+// While rhythm mode is on, the hi-hat's and the tom-tom's outputs are not
+// kept in channels 7's and 8's feedback memory: leaving it, they take up
+// the feedback they had on entering it, whatever the drums played. The
+// bass drum (channel 6) keeps its modulator's outputs.
+TEST(WriteTiming, RhythmModeKeepsTheFeedbackMemoryOfChannels7And8) {
+  for (int c = 6; c < 9; ++c) {
+    for (const std::uint8_t fb : {std::uint8_t{1}, std::uint8_t{3}, std::uint8_t{7}}) {
+      ChipRig rig = Channel(c, 0x1C5);
+      rig.Write(static_cast<std::uint8_t>(0xC0 + c), static_cast<std::uint8_t>(fb << 1));  // FM
+      rig.Render(200);
+      rig.Write(0xBD, 0x20);
+      rig.Render(3);
+      // The drums play two ways (the modulator louder or softer), then
+      // rhythm mode goes off with the same registers.
+      const auto tl = static_cast<std::uint8_t>(0x40 + kOffset[ModulatorOf(c)]);
+      ChipRig loud = rig;
+      ChipRig soft = rig;
+      soft.Write(tl, 0x10);
+      loud.Render(200);
+      soft.Render(200);
+      soft.Write(tl, 0x00);
+      for (ChipRig* r : {&loud, &soft})
+        r->Write(0xBD, 0x00);
+      const bool kept = c != 6;
+      EXPECT_EQ(loud.Render(300) == soft.Render(300), kept) << "channel " << c << " FB " << int{fb};
     }
   }
 }

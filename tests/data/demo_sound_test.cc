@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo song played once through on the offline renderer and the real
 // chip, as start-up plays a song named on the command line: every pattern
 // in order, never silent for as long as a pattern, never clipped, and every
@@ -12,11 +13,11 @@
 #include <span>
 #include <vector>
 
+#include "chip/ym3812.h"
 #include "engine/player.h"
 #include "engine/song.h"
 #include "formats/song_image.h"
 #include "platform/machine.h"
-#include "render/channel_chip.h"
 #include "render/offline_renderer.h"
 #include "render/program_machine.h"
 #include "tests/data/demo_song.h"
@@ -55,9 +56,7 @@ std::unique_ptr<Pass> PlayOnePass(const SongImage& song) {
   render::OfflineRenderer renderer;
   render::PrepareProgramMachine();
   InstallSongImage(song);
-  std::vector<render::ChannelChip> chips;
-  for (int c = 1; c <= kChannelCount; ++c)
-    chips.emplace_back(c);
+  std::vector<chip::ChannelTaps> taps;
   StartPlayback(0, 0);
   pass->speed = SongSpeed;
   const int ticks = SongLength * kLinesPerPattern * SongSpeed;
@@ -67,15 +66,14 @@ std::unique_ptr<Pass> PlayOnePass(const SongImage& song) {
       if (pass->patterns.empty() || pass->patterns.back() != PlayPattern)
         pass->patterns.push_back(PlayPattern);
     }
-    renderer.RenderTick(pass->mix);
-    for (int c = 1; c <= kChannelCount; ++c) {
-      render::ChannelChip& chip = chips[static_cast<std::size_t>(c - 1)];
-      std::vector<std::int16_t>& out = pass->channels[static_cast<std::size_t>(c)];
-      const std::size_t first = out.size();
-      out.resize(first +
-                 static_cast<std::size_t>(renderer.Timeline().Position() - chip.Position()));
-      chip.RenderUntil(renderer.Timeline().Position(), renderer.LastWrites(), out.data() + first);
-    }
+    renderer.RenderTick(pass->mix, &taps);
+  }
+  // Each channel's part of the mix, from the chip's taps.
+  for (int c = 1; c <= kChannelCount; ++c) {
+    std::vector<std::int16_t>& out = pass->channels[static_cast<std::size_t>(c)];
+    out.reserve(taps.size());
+    for (const chip::ChannelTaps& t : taps)
+      out.push_back(static_cast<std::int16_t>(t[static_cast<std::size_t>(c - 1)]));
   }
   pass->line_starts.push_back(pass->mix.size());
   pass->end_pattern = PlayPattern;

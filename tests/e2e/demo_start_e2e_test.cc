@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first start as the README's run command makes it: scripts/start.sh
 // against a build, in a scratch checkout of its own (a copy of the script,
 // so that the checkout's real songs/ is not touched). The demo song plays

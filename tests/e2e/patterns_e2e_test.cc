@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Composing and following a song in a terminal, as a person would: the
 // pattern editor, a melody with voice and volume commands, the pattern
 // looping with the meters moving, then trace mode following it, and F8.

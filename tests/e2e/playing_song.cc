@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/playing_song.h"
 
 #include "engine/cell_names.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A short song for the end-to-end tests that play one, and what the running
 // program shows of it: the played line on the status line, and pattern 0 in
 // the pattern editor's grid.

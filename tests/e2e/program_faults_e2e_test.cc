@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Faults of the program's surroundings, met while a song plays in trace
 // mode: no audio device where one was asked for, and a terminal made far too
 // small and then large again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real quavermill binary in a terminal.
 #include <gtest/gtest.h>
 

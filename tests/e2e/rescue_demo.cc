@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // rescue_demo: the editor's run in the terminal (app::RunOnHost: the
 // terminal host, the timer, the rescue, every way out) with a small program
 // in place of the editor's screens and a stand-in for the song files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rescue of an unsaved song when the program is stopped from outside,
 // through rescue_demo in tmux: the editor's own run in the terminal with a
 // stand-in serialiser (the song's name after a fixed header).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Waiting until the terminal shows the whole of what the program drew, and
 // until the program's timer has ticked, with events the test can see.
 //

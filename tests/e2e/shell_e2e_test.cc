@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shell as a person meets it in a terminal: the main screen and its menu,
 // the help, the output device, Alt-X; and the voice bank's error box.
 #include <gtest/gtest.h>

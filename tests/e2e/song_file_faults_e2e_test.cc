@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every failure of a song file as a person meets it in the running program:
 // a song picked with F9, or named on the command line, that is missing,
 // unreadable, truncated or damaged; a save into a read-only directory, into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Song files as a person meets them in a terminal: a song named on the
 // command line plays at once; F10 saves it, the saved file comes back by its
 // name without extension and through F9's selector; a damaged file gets the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // terminal_host_demo: a program on the emulated PC for the terminal host's
 // end-to-end tests. It draws a known screen (terminal_host_demo.h), shows
 // every key it reads, and quits on Alt-X. Its options make the other cases:

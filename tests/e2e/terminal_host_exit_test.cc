@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host's life cycle, through terminal_host_demo in tmux: the
 // terminal comes back as it was on every way out, what went to stderr shows
 // after it, and the program ends when its terminal goes away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host's input, through terminal_host_demo in tmux: every key
 // the program uses, as the PC's keyboard gives it, under the terminal types
 // tmux users have, and the Linux console's own sequences.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host's output, through terminal_host_demo in tmux: characters,
 // the program's glyphs, colours, blink, the cursor, and terminal sizes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host's own output over many frames, in tmux: whatever the
 // terminal showed before, and however the picture got there (cells, colours
 // and attributes changed one by one, rows scrolled), it ends up showing what

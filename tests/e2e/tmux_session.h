@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drives a program in a terminal as a person would: a detached tmux session
 // on a private server (one per TmuxSession, so tests run in parallel), keys
 // sent with send-keys, the screen read with capture-pane.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo as a person meets them in a terminal: four changes to an
 // empty song (a note, a pasted column, a cleared pattern, a bank voice),
 // each saved with F10; then Ctrl-Z from the selector, the editor and the

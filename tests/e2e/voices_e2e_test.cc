@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice screens as a person meets them in a terminal: a bank voice into
 // slot 0 (F3), the testing mode played from the keyboard, the song's name
 // (F4); then saved and loaded, the voice and the name come back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real quavermill binary with --window, on a private X server: the
 // picture against VGA text mode (the same program on the headless host,
 // drawn pixel by pixel by vga_reference.h), keys through xdotool, the exit,

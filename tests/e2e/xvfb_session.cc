@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/xvfb_session.h"
 
 // Before Xlib, whose None and Status macros would clash with its names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drives a program with a window as a person would: a private X server
 // (Xvfb, on a display number it picks itself, so tests run in parallel), the
 // program started on it, keys typed with xdotool, the window's pixels read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Port traffic and register writes of the chip driver.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player as scripts of ticks: each step does an action, runs ticks, and
 // checks the register writes they made and the player's state after them.
 #include <gtest/gtest.h>
@@ -111,6 +112,20 @@ std::vector<Script> Scripts() {
        {{Start(1, 0), 0, {}, {}},
         {{}, 1, Strike(1, 0, kC4), Expect(0, 1)},
         {{}, 2, kNone, Expect(0, 1)},
+        {{}, 1, Strike(1, KeyOn(kC4), kD4), Expect(0, 2)}}},
+
+      // Speed 0 (a .MUS import can give it): the 8-bit countdown reloaded
+      // with 0 wraps to 255 at the next tick, so a line lasts 256 ticks.
+      {"SpeedZeroHoldsALineFor256Ticks",
+       [] {
+         SongLength = 1;
+         SongSpeed = 0;
+         NoteAt(0, 0, 1) = kC4;
+         NoteAt(0, 1, 1) = kD4;
+       },
+       {{Start(1, 0), 0, {}, {}},
+        {{}, 1, Strike(1, 0, kC4), Expect(0, 1)},
+        {{}, 255, kNone, Expect(0, 1)},
         {{}, 1, Strike(1, KeyOn(kC4), kD4), Expect(0, 2)}}},
 
       {"VoiceSelectionThenNoteInOneCell",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of the program's global state: every row's start value fills
 // its global, the engine's reset sets every row, and whole states compare
 // row by row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up's command-line song: the extension rules, the existence test of a
 // name without extension, and trace mode for a song with patterns.
 #include "files/command_line_song.h"

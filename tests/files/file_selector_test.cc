@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/file_selector.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,21 @@ TEST_F(FileSelector, EscReturnsNothing) {
   Open(dir_.path(), "*.QVM");
   host_.Key("Esc");
   EXPECT_TRUE(Picked().name.empty());
+}
+
+TEST_F(FileSelector, AMaskOfTwoPartsListsTheFilesOfEitherInOneNameOrder) {
+  for (const char* name : {"b.ibk", "A.SBI", "c.sbi", "d.qvm", "e.sbi.bak", "a.ibk"})
+    dir_.Write(name, "");
+  Open(dir_.path(), "*.SBI;*.IBK");
+  EXPECT_EQ(ListRow(1).substr(0, 12), "..          ");
+  EXPECT_EQ(ListRow(2).substr(0, 12), "a        sbi") << "A.SBI sorts before a.ibk";
+  EXPECT_EQ(ListRow(3).substr(0, 12), "a        ibk");
+  EXPECT_EQ(ListRow(4).substr(0, 12), "b        ibk");
+  EXPECT_EQ(ListRow(5).substr(0, 12), "c        sbi");
+  EXPECT_EQ(ListRow(6).substr(0, 12), std::string(12, ' '));
+  host_.Press({"Down", "Down"});
+  host_.Key("Enter");
+  EXPECT_EQ(Picked().name, "A.IBK");
 }
 
 TEST_F(FileSelector, AFileWithoutExtensionIsReturnedWithADot) {

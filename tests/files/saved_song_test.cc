@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song as last saved, against the song now: whether it has changed.
 #include "files/saved_song.h"
 

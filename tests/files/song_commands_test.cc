@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving, loading and importing through the program's own screens, on real
 // files: what works, and every way it can fail without costing the song.
 #include "files/song_commands.h"

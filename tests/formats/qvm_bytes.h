@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hand-made QVM and .MUS bytes for the tests of the song files.
 #pragma once
 

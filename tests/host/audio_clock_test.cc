@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device clock as the machine's master: simulated devices whose crystal
 // runs off the host's, whose callbacks jitter, burst or stall, for hours.
 #include <gtest/gtest.h>

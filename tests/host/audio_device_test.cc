@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL audio output: a real device through SDL's disk driver, and every
 // way of having none, through the editor's audio set-up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole sound path on a real audio server: a private PulseAudio daemon
 // with a null sink, SDL playing into it, parec recording its monitor. Skips
 // when PulseAudio cannot start. Measures what a person would hear: tick

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real-time path (queue, chip time line, resampler, device clock) driven
 // by a simulated clock gives the offline renderer's samples.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host stops a program (a hang-up, a stop signal) through pc::RequestStop;
 // that must end a program that polls the keyboard as well as one that waits.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's keys: each gives the PC key that the terminal host gives
 // for the same key (fed as xterm's bytes through the terminal's decoder),
 // and presses and releases become make and break codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program under load as a fast typist meets it: 100 keys a second into
 // the pattern editor, then into trace mode, while a song that keeps all nine
 // channels busy plays at speed 1 with every live view on. The real program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/chip_timeline.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,23 @@ TEST(ChipTimeline, TheChipGetsEachWriteAtItsClock) {
   }
 }
 
+// A data write with no index write before it (the index stands at B0h
+// from the write before) lands 4 master clocks sooner: channel 0's carrier
+// in its own bus sample for data pulses up to clock 9.
+TEST(ChipTimeline, ADataWriteSentAloneLandsSooner) {
+  const struct {
+    double data_time;
+    std::size_t heard;
+  } cases[] = {{40.0 + 5.0 / 72, 42}, {40.0 + 9.0 / 72, 42}, {40.0 + 10.0 / 72, 43}};
+  for (const auto& c : cases) {
+    pc::ChipTimeline timeline;
+    WriteList writes = Note(30.0);
+    writes.writes.back().value = 0x12;  // the note's B0h write keys off
+    writes.writes.push_back({c.data_time, 0x32, true});
+    EXPECT_EQ(FirstSound(Render(timeline, writes, 100)), c.heard) << c.data_time;
+  }
+}
+
 TEST(ChipTimeline, RendersAsTheChipGivenTheSameWritesAtTheirClocks) {
   WriteList writes = Note(40.7);
   Add(writes, 140.2, 0xB0, 0x12);  // key off
@@ -97,18 +115,20 @@ TEST(ChipTimeline, RendersAsTheChipGivenTheSameWritesAtTheirClocks) {
   }
   timeline.RenderUntil(400, writes, ours.data() + timeline.Position());
 
+  // Each data write right after its index write: WriteAt().
   chip::Ym3812 chip;
   std::vector<std::int16_t> direct(400);
   std::size_t at = 0;
+  std::uint8_t index = 0;
   for (const pc::StampedWrite& w : writes.writes) {
     const pc::ChipBusTime bus = pc::ChipTimeline::BusTimeOf(w.time);
     const auto sample = static_cast<std::size_t>(bus.sample);
     chip.Generate(direct.data() + at, sample - at);
     at = sample;
     if (w.data) {
-      chip.WriteDataAt(w.value, bus.clock);
+      chip.WriteAt(index, w.value, bus.clock);
     } else {
-      chip.WriteIndex(w.value);
+      index = w.value;
     }
   }
   chip.Generate(direct.data() + at, direct.size() - at);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "command_runner.h"
 
 #include <fcntl.h>
@@ -34,8 +35,10 @@ std::string Quoted(const std::string& arg) {
 
 }  // namespace
 
-pid_t StartQuavermill(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                      const std::string& shell_prefix) {
+namespace {
+
+pid_t Start(const std::vector<std::string>& args, const std::filesystem::path& dir,
+            const std::string& shell_prefix, int stdout_fd) {
   std::vector<std::string> argv;
   if (shell_prefix.empty()) {
     argv.push_back(QM_QUAVERMILL);
@@ -53,14 +56,35 @@ pid_t StartQuavermill(const std::vector<std::string>& args, const std::filesyste
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, (dir / "stdout.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (stdout_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&files, stdout_fd, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&files, 1, (dir / "stdout.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_addopen(&files, 2, (dir / "stderr.txt").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
   if (posix_spawn(&pid, c_argv[0], &files, nullptr, c_argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&files);
   return pid;
+}
+
+}  // namespace
+
+pid_t StartQuavermill(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                      const std::string& shell_prefix) {
+  return Start(args, dir, shell_prefix, -1);
+}
+
+Outcome RunQuavermillIntoClosedPipe(const std::vector<std::string>& args,
+                                    const std::filesystem::path& dir) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  close(fds[0]);
+  const pid_t pid = Start(args, dir, "", fds[1]);
+  close(fds[1]);
+  return WaitQuavermill(pid, dir);
 }
 
 Outcome WaitQuavermill(pid_t pid, const std::filesystem::path& dir) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the real quavermill binary as a child process, for the command-line
 // tests: its exit code or signal, what it printed, and its peak memory.
 #pragma once
@@ -23,6 +24,11 @@ struct Outcome {
 pid_t StartQuavermill(const std::vector<std::string>& args, const std::filesystem::path& dir,
                       const std::string& shell_prefix = "");
 Outcome WaitQuavermill(pid_t pid, const std::filesystem::path& dir);
+
+// Runs `quavermill ARGS` with its standard output a pipe whose reading end
+// is closed before it starts (as `quavermill ... | true` may find it).
+Outcome RunQuavermillIntoClosedPipe(const std::vector<std::string>& args,
+                                    const std::filesystem::path& dir);
 
 inline Outcome RunQuavermill(const std::vector<std::string>& args, const std::filesystem::path& dir,
                              const std::string& shell_prefix = "") {

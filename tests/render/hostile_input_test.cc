@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render` and `quavermill vgm` tried from outside with hostile
 // inputs and environments: each is refused or survived with its message and
 // exit code, never with unbounded memory, a hang, a corrupt file or a
@@ -7,15 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "command_runner.h"
+#include "formats/qvm_format.h"
+#include "platform/stop_signals.h"
 #include "tests/support/temp_dir.h"
 #include "vgm_bytes.h"
 
@@ -84,6 +89,10 @@ TEST_F(Hostile, HugeFilesAreIdentifiedOrRefusedByTheirFirstBytes) {
       {Sparse("big.bin", 3ull << 30, "RIFF"), "not a VGM file (\"Vgm \")"},
       {Sparse("big.vgm", (4ull << 30) + 8, "Vgm "), "larger than a VGM file can be (4096 MiB"},
       {Sparse("big.qvm", 2ull << 20, "QVM1.1"), "larger than any QVM song can be"},
+      {Sparse("edge.qvm", qvm::kMaxFileBytes + 1, "QVM1.1"),
+       "larger than any QVM song can be (" + std::to_string(qvm::kMaxFileBytes + 1) + " bytes"},
+      // At the bound the song is read: all zeros, it has no patterns.
+      {Sparse("most.qvm", qvm::kMaxFileBytes, "QVM1.1"), "the song has no patterns"},
   };
   for (const auto& c : cases) {
     const Outcome o = Render({c.input.string(), "-o", At("a.wav").string()});
@@ -91,6 +100,44 @@ TEST_F(Hostile, HugeFilesAreIdentifiedOrRefusedByTheirFirstBytes) {
     EXPECT_NE(o.err.find(c.input.string() + ": " + c.message), std::string::npos) << o.err;
     EXPECT_LT(o.max_rss_kb, kSmallRssKb) << c.input;
   }
+}
+
+// A log of 3 GiB: its header is checked before any of its data is read,
+// and its commands are read a window at a time, never the file whole.
+TEST_F(Hostile, AHugeLogIsCheckedByItsHeaderFirstAndReadInBoundedMemory) {
+  constexpr std::uint64_t kSize = 3ull << 30;
+  // A header that is no YM3812 log's (no clock at 50h), then zeros.
+  render_test::Bytes no_clock = render_test::Vgm({}, {.clock_hz = 0});
+  render_test::Put32(no_clock, 0x04, static_cast<std::uint32_t>(kSize - 4));
+  // A data block (67h) as large as the file, then a sine held for a second.
+  const auto block = static_cast<std::uint32_t>(kSize - 0x100 - 7 - 64);
+  render_test::Bytes head = {0x67, 0x66, 0x00};
+  head.resize(7);
+  render_test::Put32(head, 3, block);
+  head = render_test::Vgm(head, {.total = 44'100, .end_command = false});
+  render_test::Put32(head, 0x04, static_cast<std::uint32_t>(kSize - 4));
+  render_test::Bytes tail = render_test::LongVgm(1.0);
+  tail.erase(tail.begin(), tail.begin() + 0x100);  // its commands, 66h included
+  ASSERT_LT(tail.size(), 64u);
+  tail.resize(64, 0x66);  // end commands after the end are never read
+
+  const fs::path refused =
+      Sparse("noclock.vgm", kSize, std::string(no_clock.begin(), no_clock.end()));
+  const fs::path played = Sparse("huge.vgm", kSize, std::string(head.begin(), head.end()));
+  {
+    std::fstream f(played, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(kSize - 64));
+    f.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  }
+  const Outcome no = Render({refused.string(), "-o", At("a.wav").string()});
+  EXPECT_EQ(no.code, 1);
+  EXPECT_EQ(no.err, "quavermill render: " + refused.string() +
+                        ": not a YM3812 log (no YM3812 clock at 50h)\n");
+  EXPECT_LT(no.max_rss_kb, kSmallRssKb);
+  const Outcome yes = Render({played.string(), "-o", At("b.wav").string(), "--rate", "49716"});
+  EXPECT_EQ(yes.code, 0) << yes.err;
+  EXPECT_LT(yes.max_rss_kb, kSmallRssKb);
+  EXPECT_TRUE(fs::exists(At("b.wav")));
 }
 
 TEST_F(Hostile, AClockOutsideTheChipsRangeIsRefused) {
@@ -128,6 +175,40 @@ TEST_F(Hostile, AnOutputThatIsTheInputIsRefused) {
   EXPECT_EQ(Others({"song.wav", "link.wav"}), std::vector<std::string>{});
 }
 
+// An output that is a symbolic link is written through it: the temporary
+// goes beside the file the link names (through any chain of links, and
+// also when that file does not exist yet), which the finished file
+// replaces; the link stays a link.
+TEST_F(Hostile, AnOutputThatIsASymbolicLinkIsWrittenThroughIt) {
+  fs::create_directory(At("songs"));
+  std::ofstream(At("songs/take.wav")) << "previous";
+  fs::create_symlink("songs/take.wav", At("link.wav"));  // relative to the link's directory
+  fs::create_symlink(At("link.wav"), At("chain.wav"));
+  fs::create_symlink("new.wav", At("songs/dangling.wav"));
+  const struct {
+    std::string output;
+    std::string target;
+  } cases[] = {{"link.wav", "songs/take.wav"},
+               {"chain.wav", "songs/take.wav"},
+               {"songs/dangling.wav", "songs/new.wav"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    fs::resize_file(At("songs/take.wav"), 0);
+    const Outcome o = Render({kPitch.string(), "-o", At(c.output).string()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(fs::is_symlink(At(c.output))) << "still a link";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(At(c.target))));
+    EXPECT_GT(fs::file_size(At(c.target)), 44u) << "the file it names holds the render";
+  }
+  EXPECT_EQ(Others({"songs", "link.wav", "chain.wav"}), std::vector<std::string>{});
+  std::vector<std::string> in_songs;
+  for (const auto& e : fs::directory_iterator(At("songs")))
+    in_songs.push_back(e.path().filename().string());
+  std::sort(in_songs.begin(), in_songs.end());
+  EXPECT_EQ(in_songs, (std::vector<std::string>{"dangling.wav", "new.wav", "take.wav"}))
+      << "no temporary left";
+}
+
 TEST_F(Hostile, AFileSizeLimitFailsTheWriteWithItsReason) {
   qm_test::WriteFile(At("long.vgm"), render_test::LongVgm(20));
   std::ofstream(At("out.wav")) << "previous";
@@ -145,14 +226,22 @@ TEST_F(Hostile, AFileSizeLimitFailsTheWriteWithItsReason) {
   EXPECT_EQ(Others({"long.vgm", "out.wav"}), std::vector<std::string>{}) << "no temporary left";
 }
 
+// Every signal that ends a process, from outside (the list the editor's
+// rescue takes too) or as a fault: the temporary goes, the earlier output
+// stays, and the process ends by the signal as it would have.
 TEST_F(Hostile, ASignalRemovesTheTemporaryAndKeepsTheOutput) {
   qm_test::WriteFile(At("long.vgm"), render_test::LongVgm(4 * 3600));
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  std::vector<int> signals(pc::StopSignals().begin(), pc::StopSignals().end());
+  signals.insert(signals.end(), pc::FaultSignals().begin(), pc::FaultSignals().end());
+  ASSERT_GT(signals.size(), 20u) << "the real-time signals too";
+  for (const int sig : signals) {
+    SCOPED_TRACE(strsignal(sig));
     std::ofstream(At("out.wav")) << "previous";
     const pid_t pid = render_test::StartQuavermill(
-        {"render", At("long.vgm").string(), "-o", At("out.wav").string()}, out_dir_.path());
+        {"render", At("long.vgm").string(), "-o", At("out.wav").string()}, out_dir_.path(),
+        "ulimit -c 0;");
     ASSERT_GT(pid, 0);
-    // Wait for the temporary to appear, then interrupt.
+    // Wait for the temporary to appear, then send the signal.
     bool started = false;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!(started = !Others({"long.vgm", "out.wav"}).empty()) &&
@@ -161,12 +250,54 @@ TEST_F(Hostile, ASignalRemovesTheTemporaryAndKeepsTheOutput) {
     EXPECT_TRUE(started) << "a temporary beside the output";
     kill(pid, sig);
     const Outcome o = render_test::WaitQuavermill(pid, out_dir_.path());
-    EXPECT_EQ(o.signal, sig) << "ends by the signal, as without the handler";
-    EXPECT_EQ(Others({"long.vgm", "out.wav"}), std::vector<std::string>{}) << strsignal(sig);
+    const std::span<const int> faults = pc::FaultSignals();
+    if (std::find(faults.begin(), faults.end(), sig) == faults.end()) {
+      EXPECT_EQ(o.signal, sig) << "ends by the signal, as without the handler";
+    } else {
+      // A fault goes on to the handler it had: its default action, or a
+      // sanitizer's report, which exits with a code of its own.
+      EXPECT_TRUE(o.signal == sig || o.code > 0) << o.code << " " << o.signal;
+    }
+    EXPECT_EQ(Others({"long.vgm", "out.wav"}), std::vector<std::string>{});
     std::ifstream in(At("out.wav"));
     std::string kept;
     std::getline(in, kept);
-    EXPECT_EQ(kept, "previous") << strsignal(sig);
+    EXPECT_EQ(kept, "previous");
+    for (const std::string& left : Others({"long.vgm", "out.wav"}))
+      fs::remove(At(left));
+  }
+}
+
+// A CPU time limit of equal soft and hard values (`ulimit -t`) would end
+// the render by SIGKILL, which no handler sees: SIGXCPU comes a second
+// before it and removes the temporary.
+TEST_F(Hostile, ACpuTimeLimitRemovesTheTemporary) {
+  qm_test::WriteFile(At("long.vgm"), render_test::LongVgm(4 * 3600));
+  const Outcome o =
+      Render({At("long.vgm").string(), "-o", At("out.flac").string()}, "ulimit -c 0; ulimit -t 2;");
+  EXPECT_EQ(o.signal, SIGXCPU);
+  EXPECT_EQ(Others({"long.vgm"}), std::vector<std::string>{});
+}
+
+// With its standard output closed (`quavermill render ... | true`) the
+// render still writes its file and exits by its own codes; its help, which
+// is all it has to say, fails with a message.
+TEST_F(Hostile, AClosedStandardOutputEndsNothing) {
+  const Outcome rendered = render_test::RunQuavermillIntoClosedPipe(
+      {"render", kPitch.string(), "-o", At("a.wav").string()}, out_dir_.path());
+  EXPECT_EQ(rendered.signal, 0) << "not killed by SIGPIPE";
+  EXPECT_EQ(rendered.code, 0) << rendered.err;
+  EXPECT_GT(fs::file_size(At("a.wav")), 44u);
+  const Outcome missing = render_test::RunQuavermillIntoClosedPipe(
+      {"vgm", At("missing.qvm").string(), "-o", At("a.vgm").string()}, out_dir_.path());
+  EXPECT_EQ(missing.signal, 0);
+  EXPECT_EQ(missing.code, 1) << "a file it cannot read is still its failure";
+  for (const char* command : {"render", "vgm"}) {
+    const Outcome help =
+        render_test::RunQuavermillIntoClosedPipe({command, "--help"}, out_dir_.path());
+    EXPECT_EQ(help.signal, 0) << command;
+    EXPECT_EQ(help.code, 1) << command;
+    EXPECT_NE(help.err.find("cannot write"), std::string::npos) << help.err;
   }
 }
 

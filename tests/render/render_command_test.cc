@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render` end to end: the real binary on real files in a
 // temporary directory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Songs rendered to audio files in-process: the length (passes through the
 // song, then the tail), the notes where the song has them and silence where
 // it has none, stems that add up to the mix, the fade, the formats, and the
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 #include "export_songs.h"
@@ -15,6 +17,7 @@
 #include "render/song_audio.h"
 #include "render/song_session.h"
 #include "song_fixture.h"
+#include "sox_info.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,6 +31,7 @@ using render_test::SongInput;
 constexpr NoteByte kA4 = 58;
 constexpr NoteByte kE5 = 65;
 constexpr NoteByte kC4 = 49;
+constexpr NoteByte kG4 = 56;
 constexpr double kTickSamples = 17'408 / 1'193'182.0 * pc::kChipSampleRateHz;
 
 // One pattern at speed 8 (512 ticks, 7.47 s): A-4 on channel 1 from line 0,
@@ -39,6 +43,17 @@ void HalfPatternA4() {
   CommandAt(0, 0, 1) = kFirstVoiceCommand;
   NoteAt(0, 0, 1) = kA4;
   NoteAt(0, 32, 1) = kNoteOff;
+}
+
+// One pattern at `speed`: A-4 on channel 1 at `line`, held.
+std::function<void()> OneNote(std::uint8_t speed, int line) {
+  return [=] {
+    SongLength = 1;
+    SongSpeed = speed;
+    SongVoices[0] = GatedSine();
+    CommandAt(0, 0, 1) = kFirstVoiceCommand;
+    NoteAt(0, line, 1) = kA4;
+  };
 }
 
 // The chip samples before a tick's time: a write at machine time t reaches the
@@ -149,6 +164,21 @@ TEST_F(SongAudio, TheTailLetsTheLastNotesRingOut) {
   EXPECT_LT(late, before / 100);
 }
 
+// Speed 0 holds each line for 256 ticks (a .MUS import can give it): one
+// pass of one pattern is 64 x 256 ticks (239 s), and a note on the last
+// line sounds only in the pass's last 256 ticks.
+TEST_F(SongAudio, SpeedZeroPlaysEachLineFor256Ticks) {
+  render::SongAudioSettings settings;
+  settings.tail_seconds = 0;
+  settings.output.rate_hz = 49'716;
+  render::RenderSongToAudio(SongInput(OneNote(0, 63)), Out("a.wav").string(), settings);
+  const Audio a = ReadAudio(Out("a.wav"));
+  ASSERT_EQ(a.samples.size(), ChipSamplesOfTicks(64 * 256));
+  const double onset = double(ChipSamplesOfTicks(63 * 256)) / a.rate;
+  EXPECT_LT(RmsOf(Seconds(a, 0, onset - 0.01)), 1e-4) << "silent until the last line";
+  EXPECT_NEAR(HzOf(Seconds(a, onset + 0.1, onset + 3.5), a.rate), 440.0, 0.1);
+}
+
 TEST_F(SongAudio, SecondsInsteadOfPasses) {
   render::SongAudioSettings settings;
   settings.seconds = 1.5;
@@ -159,18 +189,18 @@ TEST_F(SongAudio, SecondsInsteadOfPasses) {
   EXPECT_EQ(ReadAudio(Out("a.wav")).samples.size(), ChipSamplesOfTicks(ticks));
 }
 
-// Channels 1, 3 and 5 play different notes; 7 has commands but no note; 8
-// strikes notes with a voice that never sounds (attack rate 0).
-void ThreeChannels() {
+// Channels 1, 3, 5 and 9 play different notes; 7 has commands but no note;
+// 8 strikes notes with a voice that never sounds (attack rate 0).
+void StemChannels() {
   SongLength = 1;
   SongSpeed = 4;
   SongVoices[0] = GatedSine();
   VoiceRecord mute = GatedSine();
   mute.Reg(6) = 0x00;  // carrier attack rate 0: never leaves silence
   SongVoices[1] = mute;
-  const int channels[] = {1, 3, 5};
-  const NoteByte notes[] = {kA4, kE5, kC4};
-  for (int i = 0; i < 3; ++i) {
+  const int channels[] = {1, 3, 5, 9};
+  const NoteByte notes[] = {kA4, kE5, kC4, kG4};
+  for (int i = 0; i < 4; ++i) {
     CommandAt(0, 0, channels[i]) = kFirstVoiceCommand;
     for (int l = i; l < 64; l += 8)
       NoteAt(0, l, channels[i]) = notes[i];
@@ -189,16 +219,16 @@ TEST_F(SongAudio, StemsAreTheChannelsAsTheySoundInTheMix) {
   settings.output.rate_hz = 49'716;
   settings.output.format = render::SampleFormat::kFloat;
   const auto written =
-      render::RenderSongToAudio(SongInput(ThreeChannels), Out("song.wav").string(), settings);
-  EXPECT_EQ(Files(),
-            (std::vector<std::string>{"song-ch1.wav", "song-ch3.wav", "song-ch5.wav", "song.wav"}))
+      render::RenderSongToAudio(SongInput(StemChannels), Out("song.wav").string(), settings);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"song-ch1.wav", "song-ch3.wav", "song-ch5.wav",
+                                               "song-ch9.wav", "song.wav"}))
       << "no stem for a channel without notes, nor for one that never sounds";
-  ASSERT_EQ(written.size(), 4u);
+  ASSERT_EQ(written.size(), 5u);
   EXPECT_EQ(written[0].path, Out("song.wav").string()) << "the mix first";
 
   const Audio mix = ReadAudio(Out("song.wav"));
   std::vector<Audio> stems;
-  for (int c : {1, 3, 5})
+  for (int c : {1, 3, 5, 9})
     stems.push_back(ReadAudio(Out("song-ch" + std::to_string(c) + ".wav")));
   double largest_error = 0;
   double largest = 0;
@@ -212,28 +242,86 @@ TEST_F(SongAudio, StemsAreTheChannelsAsTheySoundInTheMix) {
     largest = std::max(largest, double(std::abs(mix.samples[i])));
   }
   EXPECT_GT(largest, 0.2);
-  // The chip's output has 10 significant bits: each stem and the mix are
-  // rounded to a step of at most 1/512 of their size.
-  EXPECT_LT(largest_error * 32768, 3 * 32.0) << "full-scale units of 16 bits";
+  // Exact but for channel 8, which has no stem: its keyed operator at the
+  // lowest level gives -1 on each negative half-wave.
+  EXPECT_LE(largest_error * 32768, 1.0) << "full-scale units of 16 bits";
   // Each stem is its own note.
   EXPECT_NEAR(HzOf(Seconds(stems[0], 0.01, 0.1), 49'716), 440.0, 0.5);
   EXPECT_NEAR(HzOf(Seconds(stems[1], 0.04, 0.1), 49'716), 658.5,
-              0.5);  // E-5: F-number 434, block 5
+              0.5);                                                    // E-5: F-number 434, block 5
+  EXPECT_NEAR(HzOf(Seconds(stems[3], 0.2, 0.6), 49'716), 392.2, 0.5);  // G-4, on channel 9
+}
+
+// A note on every channel, each its own, struck at its own line: a mix
+// loud enough that the chip's DAC code drops low bits, and not clipped.
+void NineChannels() {
+  SongLength = 1;
+  SongSpeed = 3;
+  VoiceRecord voice = GatedSine();
+  voice.Reg(4) = 0x08;  // carrier 6 dB down: nine of them stay under full scale
+  SongVoices[0] = voice;
+  for (int c = 1; c <= kChannelCount; ++c) {
+    CommandAt(0, 0, c) = kFirstVoiceCommand;
+    for (int l = c - 1; l < 60; l += 12)
+      NoteAt(0, l, c) = static_cast<NoteByte>(kC4 + 2 * (c - 1));
+    NoteAt(0, 62, c) = kNoteOff;
+  }
+}
+
+Audio ReadStem(const fs::path& mix, int channel) {
+  return ReadAudio(render::StemPath(mix.string(), channel));
+}
+
+TEST_F(SongAudio, NineStemsAddUpToTheMixExactly) {
+  render::SongAudioSettings settings;
+  settings.tail_seconds = 0.2;
+  settings.output.rate_hz = 49'716;
+  render::RenderSongToAudio(SongInput(NineChannels), Out("alone.wav").string(), settings);
+  settings.stems = true;
+  const auto written =
+      render::RenderSongToAudio(SongInput(NineChannels), Out("song.wav").string(), settings);
+  ASSERT_EQ(written.size(), 10u) << "the mix and nine stems";
+
+  const Audio mix = ReadAudio(Out("song.wav"));
+  EXPECT_EQ(mix.samples, ReadAudio(Out("alone.wav")).samples) << "the same mix with stems";
+  std::vector<Audio> stems;
+  for (int c = 1; c <= kChannelCount; ++c) {
+    stems.push_back(ReadStem(Out("song.wav"), c));
+    ASSERT_EQ(stems.back().samples.size(), mix.samples.size()) << "channel " << c;
+  }
+  std::size_t wrong = 0;
+  std::size_t first_wrong = 0;
+  float largest = 0;
+  for (std::size_t i = 0; i < mix.samples.size(); ++i) {
+    float sum = 0;  // whole numbers of 1/32768: exact in a float
+    for (const Audio& s : stems)
+      sum += s.samples[i];
+    if (sum != mix.samples[i] && wrong++ == 0) first_wrong = i;
+    largest = std::max(largest, std::abs(mix.samples[i]));
+  }
+  EXPECT_GT(largest * 32768, 4096) << "loud enough for the DAC to drop bits";
+  EXPECT_LT(largest * 32768, 32767) << "and not clipped";
+  EXPECT_EQ(wrong, 0u) << "samples where the stems do not add up to the mix, the first at "
+                       << first_wrong;
+  // Each stem is its own note, channel 9's too, with nothing of the others.
+  for (int c = 1; c <= kChannelCount; ++c) {
+    const Audio& stem = stems[static_cast<std::size_t>(c - 1)];
+    const double start = (c - 1) * 3 * kTickSamples / pc::kChipSampleRateHz;
+    const double hz = 261.6 * std::pow(2.0, (c - 1) / 6.0);  // C-4 up in whole tones
+    EXPECT_NEAR(HzOf(Seconds(stem, start + 0.01, start + 0.5), 49'716), hz, hz * 0.004)
+        << "channel " << c;
+    const auto before = std::span(stem.samples).first(ChipSamplesOfTicks(3 * (c - 1)));
+    EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](float x) { return x == 0; }))
+        << "channel " << c << " before its note";
+  }
 }
 
 TEST_F(SongAudio, FadesOutOverTheLastSeconds) {
-  const auto steady = [] {
-    SongLength = 1;
-    SongSpeed = 40;
-    SongVoices[0] = GatedSine();
-    CommandAt(0, 0, 1) = kFirstVoiceCommand;
-    NoteAt(0, 0, 1) = kA4;
-  };
   render::SongAudioSettings settings;
   settings.seconds = 4;
   settings.tail_seconds = 0;
   settings.output.fade_seconds = 2;
-  render::RenderSongToAudio(SongInput(steady), Out("a.wav").string(), settings);
+  render::RenderSongToAudio(SongInput(OneNote(40, 0)), Out("a.wav").string(), settings);
   const Audio a = ReadAudio(Out("a.wav"));
   const double length = double(a.samples.size()) / a.rate;
   const double full = RmsOf(Seconds(a, length - 2.6, length - 2.1));
@@ -263,19 +351,6 @@ TEST_F(SongAudio, SampleFormatsHoldTheSameSamples) {
   EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.1f);
 }
 
-// What `sox --i -s` says the file's length is, in samples.
-std::string SoxSamples(const fs::path& path) {
-  const std::string command = "sox --i -s '" + path.string() + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "cannot run sox";
-  char line[256] = {};
-  std::string text;
-  while (std::fgets(line, sizeof line, pipe) != nullptr)
-    text += line;
-  pclose(pipe);
-  return text;
-}
-
 TEST_F(SongAudio, FlacAndOggFilesHaveTheirLengthForSox) {
   render::SongAudioSettings settings;
   settings.tail_seconds = 1;
@@ -283,7 +358,7 @@ TEST_F(SongAudio, FlacAndOggFilesHaveTheirLengthForSox) {
     render::RenderSongToAudio(SongInput(HalfPatternA4), Out(name).string(), settings);
     const double chip = double(ChipSamplesOfTicks(512)) + pc::kChipSampleRateHz;
     const auto frames = static_cast<long>(std::round(chip * 44'100 / pc::kChipSampleRateHz));
-    EXPECT_EQ(SoxSamples(Out(name)), std::to_string(frames) + "\n") << name;
+    EXPECT_EQ(render_test::SoxSays(Out(name)), std::to_string(frames) + "\n") << name;
     EXPECT_EQ(ReadAudio(Out(name)).rate, 44'100) << name;
   }
 }
@@ -308,7 +383,7 @@ TEST_F(SongAudio, AStemThatCannotBeWrittenStopsTheRenderBeforeAnyFile) {
   settings.tail_seconds = 0;
   settings.seconds = 0.2;
   try {
-    render::RenderSongToAudio(SongInput(ThreeChannels), Out("song.wav").string(), settings);
+    render::RenderSongToAudio(SongInput(StemChannels), Out("song.wav").string(), settings);
     ADD_FAILURE() << "rendered";
   } catch (const render::RenderError& e) {
     EXPECT_EQ(std::string(e.what()), Out("song-ch3.wav").string() + ": is a directory");

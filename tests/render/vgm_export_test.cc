@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Songs exported as VGM: the header agrees with the stream, the writes are
 // the offline renderer's at the right 44,100 Hz times, the loop is the second
 // pass (or a later one where the passes first agree), and the file sounds
@@ -12,6 +13,7 @@
 
 #include "chip/ym3812.h"
 #include "export_songs.h"
+#include "platform/port_bus.h"
 #include "render/song_session.h"
 #include "render/vgm_export.h"
 #include "render/vgm_reader.h"
@@ -290,15 +292,51 @@ TEST(VgmLoopBuilder, LoopsFromThePassWhereThePassesFirstAgree) {
 }
 
 TEST(VgmLoopBuilder, TimesInThePassDecideToo) {
-  // The same writes, one later in the pass: not the same pass.
+  // The same writes, one later in the pass: the same pass while less than
+  // one VGM sample later, another from there on.
+  constexpr double kVgmSample = pc::kChipSampleRateHz / render::kVgmRateHz;  // chip samples
   const std::vector<render::PassWrite> a = {{0xB0, 0x31, 5.0}, {0xA0, 0x44, 6.2}};
+  const struct {
+    double shift;
+    bool same;
+  } cases[] = {{0, true},
+               {1e-3, true},
+               {-0.9 * kVgmSample, true},
+               {0.999 * kVgmSample, true},
+               {kVgmSample, false},
+               {-kVgmSample, false},
+               {3, false}};
+  for (const auto& c : cases) {
+    std::vector<render::PassWrite> b = a;
+    b[1].offset += c.shift;
+    EXPECT_EQ(render::SamePassWrites(a, b), c.same) << c.shift;
+  }
   std::vector<render::PassWrite> b = a;
-  EXPECT_TRUE(render::SamePassWrites(a, b));
-  b[1].offset += 1e-3;
-  EXPECT_FALSE(render::SamePassWrites(a, b));
-  b = a;
   b.pop_back();
   EXPECT_FALSE(render::SamePassWrites(a, b));
+  b = a;
+  b[0].value = 0x11;
+  EXPECT_FALSE(render::SamePassWrites(a, b));
+  std::swap(b[0], b[1]);
+  EXPECT_FALSE(render::SamePassWrites(a, b)) << "in another order";
+}
+
+// Passes alike but for the rounding of their times, as in a long song whose
+// passes start at other fractions of a chip sample: the loop is the second.
+TEST(VgmLoopBuilder, RoundingOfTheTimesInThePassIsTheSamePass) {
+  constexpr double kPass = 17'825'791.3;  // chip samples: about 24,576 ticks
+  render::VgmLoopBuilder builder(kClock, 0);
+  const double drift[] = {0, 0, 4e-6, -7e-6, 2e-6};
+  int ended = 0;
+  for (int p = 0; p < 5; ++p) {
+    const double start = kPass * p;
+    const std::uint8_t value = p == 0 ? 1 : 2;
+    builder.AddWrites(PassWrites(start + 100 + drift[p], value));  // pass 1 differs
+    ++ended;
+    if (builder.EndPass(kPass * (p + 1))) break;
+  }
+  EXPECT_EQ(builder.LoopPass(), 2);
+  EXPECT_EQ(ended, 3);
 }
 
 }  // namespace

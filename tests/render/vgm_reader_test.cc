@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGM reader: its commands and waits, and the damaged files it refuses
 // with a reason.
 #include <gtest/gtest.h>
@@ -180,6 +181,45 @@ TEST(VgmReader, EveryTruncationOfAGoodFileIsAnError) {
     EXPECT_THROW(render::ReadVgm(Truncated(kGood, size)), pc::FormatError) << size;
   }
   EXPECT_NO_THROW(render::ReadVgm(kGood));
+}
+
+}  // namespace
+
+namespace {
+
+// Commands are read a window at a time: a log of many windows, whose
+// commands of one, three and seven bytes fall across every window's edge,
+// gives every write at its time.
+TEST(VgmCommands, AreReadAcrossTheWindowsEdges) {
+  Bytes commands;
+  std::vector<render::VgmWrite> expected;
+  std::uint64_t time = 0;
+  for (int i = 0; i < 40'000; ++i) {
+    const auto value = static_cast<std::uint8_t>(i * 7);
+    commands.insert(commands.end(), {0x5A, static_cast<std::uint8_t>(0xA0 + i % 9), value});
+    expected.push_back({time, static_cast<std::uint8_t>(0xA0 + i % 9), value});
+    if (i % 3 == 0) {
+      commands.push_back(0x70);
+      ++time;
+    }
+    if (i % 5 == 0) commands.insert(commands.end(), {0x67, 0x66, 0x00, 0x00, 0x00, 0x00, 0x00});
+  }
+  VgmFields fields;
+  fields.waits = time;
+  const Bytes file = Vgm(commands, fields);
+  ASSERT_GT(file.size(), 2u * 64 * 1024) << "more than two windows";
+  const render::VgmLog log = render::ReadVgm(file);
+  ASSERT_EQ(log.writes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(log.writes[i].time, expected[i].time) << i;
+    ASSERT_EQ(log.writes[i].reg, expected[i].reg) << i;
+    ASSERT_EQ(log.writes[i].value, expected[i].value) << i;
+  }
+  // Cut short anywhere, it is refused with the field it lacks.
+  Bytes cut = file;
+  cut.resize(0x100 + 2 * 64 * 1024 + 1);
+  render_test::Put32(cut, 0x04, static_cast<std::uint32_t>(cut.size() - 4));
+  EXPECT_THROW(render::CheckVgm(cut), pc::FormatError);
 }
 
 }  // namespace

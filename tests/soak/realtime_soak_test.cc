@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An hour of a busy song through the real-time path (the queue, the chip time
 // line, the resampler, the device clock) with a simulated audio device whose
 // crystal runs 200 ppm fast for half an hour, then 200 ppm slow. The timer

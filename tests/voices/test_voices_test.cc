@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice testing mode on the running program: its box, the tone keys'
 // register writes, the cycle mode, the octave, reloading, leaving.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice screens on the running program: the real start-up on the
 // headless host with these screens in their entries (the others stand in),
 // a bank of 200 numbered voices, and the chip's register writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One audio file of a render: the chip's samples go in as they are made;
 // they are resampled to the file's rate (unless it is the chip's own),
 // faded out over the last seconds, cut or padded to the exact length and
@@ -15,17 +16,17 @@
 
 namespace render {
 
-struct AudioOutputSettings {
+struct AudioExportSettings {
   int rate_hz = 44'100;
   std::optional<SampleFormat> format;  // none: the type's default
   double fade_seconds = 0;             // over the end of the file; 0: none
 };
 
-class AudioOutput {
+class AudioExport {
  public:
   // chip_samples: the whole render's length at chip_rate_hz. At a rate that
   // rounds to the chip's, the chip's samples are written as they are.
-  AudioOutput(std::string path, const AudioOutputSettings& settings, double chip_rate_hz,
+  AudioExport(std::string path, const AudioExportSettings& settings, double chip_rate_hz,
               std::uint64_t chip_samples);
 
   // The next chip samples; any past the length are dropped.

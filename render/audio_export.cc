@@ -1,4 +1,5 @@
-#include "render/audio_output.h"
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "render/audio_export.h"
 
 #include <algorithm>
 #include <bit>
@@ -24,7 +25,7 @@ std::uint64_t FramesAt(int rate_hz, double chip_rate_hz, std::uint64_t chip_samp
 
 }  // namespace
 
-AudioOutput::AudioOutput(std::string path, const AudioOutputSettings& settings, double chip_rate_hz,
+AudioExport::AudioExport(std::string path, const AudioExportSettings& settings, double chip_rate_hz,
                          std::uint64_t chip_samples)
     : frames_total_(FramesAt(settings.rate_hz, chip_rate_hz, chip_samples)),
       writer_(std::move(path), settings.rate_hz, settings.format, frames_total_),
@@ -44,15 +45,20 @@ AudioOutput::AudioOutput(std::string path, const AudioOutputSettings& settings, 
   fade_start_ = frames_total_ - fade_frames_;
 }
 
-void AudioOutput::Push(std::span<const std::int16_t> chip) {
+void AudioExport::Push(std::span<const std::int16_t> chip) {
   chip = chip.first(
       static_cast<std::size_t>(std::min<std::uint64_t>(chip.size(), chip_total_ - chip_pushed_)));
   chip_pushed_ += chip.size();
   chip_block_.resize(chip.size());
+  // Locals only, so that the loop runs in vector instructions.
+  const std::int16_t* in = chip.data();
+  float* out = chip_block_.data();
+  int loud = 0;
   for (std::size_t i = 0; i < chip.size(); ++i) {
-    if (chip[i] > kChipFloor || chip[i] < -kChipFloor) silent_ = false;
-    chip_block_[i] = static_cast<float>(chip[i]) / kInt16FullScale;
+    loud |= static_cast<int>(in[i] > kChipFloor) | static_cast<int>(in[i] < -kChipFloor);
+    out[i] = static_cast<float>(in[i]) * (1.0f / kInt16FullScale);
   }
+  if (loud != 0) silent_ = false;
   if (!resampler_) {
     Emit(chip_block_);
     return;
@@ -63,7 +69,7 @@ void AudioOutput::Push(std::span<const std::int16_t> chip) {
 }
 
 // Fades and measures the block in place, then writes what the length takes.
-void AudioOutput::Emit(std::vector<float>& block) {
+void AudioExport::Emit(std::vector<float>& block) {
   const auto n = static_cast<std::size_t>(
       std::min<std::uint64_t>(block.size(), frames_total_ - frames_written_));
   if (n == 0) return;
@@ -85,7 +91,7 @@ void AudioOutput::Emit(std::vector<float>& block) {
   frames_written_ += n;
 }
 
-void AudioOutput::Finish() {
+void AudioExport::Finish() {
   if (resampler_) {
     resampled_.clear();
     resampler_->Finish(resampled_);
@@ -98,7 +104,7 @@ void AudioOutput::Finish() {
   }
 }
 
-std::uint64_t AudioOutput::Commit() {
+std::uint64_t AudioExport::Commit() {
   return writer_.Commit();
 }
 
