@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "formats/qvm_reader.h"
+#include "formats/qvm_format.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -79,10 +79,10 @@ std::optional<std::string> ReadSongFileBytes(const SongFile& file, std::vector<s
   if (code != pc::kIoOk) return Reason(code);
   std::uint32_t size = 0;
   code = pc::FileSize(f, &size);
-  if (code == pc::kIoOk && prefix == 0 && size > kMaxSongFileBytes) {
+  if (code == pc::kIoOk && prefix == 0 && size > qvm::kMaxFileBytes) {
     pc::Close(f);
     return "It is larger than any song file can be (" + std::to_string(size) + " bytes; at most " +
-           std::to_string(kMaxSongFileBytes >> 20) + " MiB).";
+           std::to_string(qvm::kMaxFileBytes >> 20) + " MiB).";
   }
   bytes.resize(prefix == 0 ? size : std::min<std::size_t>(size, prefix));
   std::uint32_t done = 0;

@@ -30,7 +30,7 @@ bool SongFileOpens(const SongFile& file);
 // Reads the whole file, or only its first `prefix` bytes when that is not 0
 // (the .MUS import needs no more). nullopt when it worked, else the reason:
 // no regular file, it cannot be opened or read, or, read whole, it is
-// larger than kMaxSongFileBytes (formats/qvm_reader.h).
+// larger than any song file can be (qvm::kMaxFileBytes, formats/qvm_format.h).
 std::optional<std::string> ReadSongFileBytes(const SongFile& file, std::vector<std::uint8_t>& bytes,
                                              std::size_t prefix = 0);
 

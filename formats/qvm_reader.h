@@ -4,19 +4,11 @@
 // LoadSong commits the image only when the whole file has been read.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 
 #include "formats/song_image.h"
-
-// The largest file any reader of songs takes (the editor's load, the
-// render): far above the largest song the writer makes (a version 1.1 file
-// of every line of nine channels as three-byte events is about 112 KB;
-// version 1.0 at most 37,159 bytes), so that a file that size is refused
-// before it is read.
-inline constexpr std::size_t kMaxSongFileBytes = std::size_t{1} << 20;
 
 enum class QvmMagic {
   kVersion10,

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "engine/player.h"
-#include "formats/qvm_reader.h"
+#include "formats/qvm_format.h"
 #include "formats/qvm_writer.h"
 #include "platform/cp437.h"
 #include "shell/startup.h"
@@ -213,8 +213,8 @@ TEST_P(StartUpSongSize, AFileLargerThanAnySongCanBeIsNotRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StartUpSongSize,
-    testing::Values(SizeCase{kMaxSongFileBytes, ""},
-                    SizeCase{kMaxSongFileBytes + 1,
+    testing::Values(SizeCase{qvm::kMaxFileBytes, ""},
+                    SizeCase{qvm::kMaxFileBytes + 1,
                              " It is larger than any song file can be (1048577 bytes; at most"},
                     SizeCase{2u << 20,
                              " It is larger than any song file can be (2097152 bytes; at most"}),
