@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -55,10 +56,15 @@ int RunOnHost(const EditorOptions& options, void (*program_main)()) {
   // Restore actions run newest first: this one before the host's own, so
   // while the host still guards the stop (more signals do not cut it short,
   // its grace time bounds it) and the program has let go of the machine.
+  // However the program ends (a quit too: Alt-X and the Quit menu end it
+  // at once, as they always have), unsaved changes are not lost.
   std::string rescued;
   pc::AddRestoreAction([&rescued] {
-    if (host::StoppedFromOutside())
+    try {
       rescued = RescueMessage(RescueSong(CurrentRescueHooks(), std::time(nullptr)));
+    } catch (const std::exception& e) {
+      rescued = std::string("the song had unsaved changes and could not be rescued: ") + e.what();
+    }
   });
   // The device is the machine's clock from here on, when there is one. Opened
   // with the host up, so that the terminal host keeps a "no audio" line and

@@ -41,7 +41,7 @@ void WireProgram(const EditorOptions& options) {
   MidiVelocityScales = options.midi_velocity;
   EchoNotesOn = options.echo_notes;
   // A stop from outside: the song now against the song as last saved.
-  SetRescueHooks({[] { return SongBytesAsEdited(); }, [] { return SavedSongBytes(); }});
+  SetRescueHooks({[] { return SongBytesAsEdited(); }, &SongChangedSinceSaved});
 }
 
 }  // namespace app

@@ -159,6 +159,7 @@ void ListDirectory(FileList& list, std::string_view mask) {
 }
 
 void ReadDirectory(FileList& list, std::string_view mask) {
+  RemoveStaleSaveTemporaries(SongDirectoryHost);
   ListDirectory(list, mask);
   DrawFrame(mask);
 }

@@ -21,6 +21,6 @@ void RememberSavedSong() {
   saved_song = SongBytesAsEdited();
 }
 
-const std::vector<std::uint8_t>& SavedSongBytes() {
-  return saved_song;
+bool SongChangedSinceSaved() {
+  return SongBytesAsEdited() != saved_song;
 }

@@ -15,4 +15,9 @@ std::vector<std::uint8_t> SongBytesAsEdited();
 // Takes SongBytesAsEdited() as the song last loaded or saved: after start-up's
 // song and every successful load, import and save.
 void RememberSavedSong();
-const std::vector<std::uint8_t>& SavedSongBytes();
+
+// Whether the song in memory differs from the one last loaded, imported or
+// saved (or start-up's): what a save would write now against what was
+// written or read then. The one test of unsaved changes (the rescue asks
+// it; an undo back to the saved song makes it false again).
+bool SongChangedSinceSaved();

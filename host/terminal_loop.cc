@@ -31,7 +31,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A terminal that is gone reads as ready with nothing in it, again and again.
+// A terminal that is gone reads as ready with no byte in it, again and
+// again. (Ready with bytes that made no character is no hang-up: they are
+// dropped.)
 constexpr int kEmptyReadsForHangUp = 3;
 // Units read in one go before the screen gets its turn.
 constexpr int kMaxReadsPerWake = 4096;
@@ -144,17 +146,27 @@ bool TerminalLoop::HandleWake() {
 }
 
 void TerminalLoop::ReadTerminal(short revents) {
+  // What waits to be read before ncurses reads it: bytes that make no
+  // character leave no unit, but they were there.
+  int waiting = 0;
+  if (ioctl(config_.input_fd, FIONREAD, &waiting) != 0) waiting = 0;
+  const SingleByteCharset* charset = config_.charset ? &*config_.charset : nullptr;
   int units = 0;
   while (units < kMaxReadsPerWake) {
-    const CursesRead read = ReadCursesInput();
+    const CursesRead read = ReadCursesInput(charset);
     if (read.kind == CursesRead::Kind::kNothing) break;
     ++units;
     if (read.kind == CursesRead::Kind::kResize) Resize();
     if (read.kind == CursesRead::Kind::kInput) decoder_.Feed(read.input, keys_);
   }
   if (units == 0) {
-    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) || ++empty_reads_ >= kEmptyReadsForHangUp)
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
       LoseTerminal();
+    } else if (waiting > 0) {
+      empty_reads_ = 0;
+    } else if (++empty_reads_ >= kEmptyReadsForHangUp) {
+      LoseTerminal();
+    }
     return;
   }
   empty_reads_ = 0;

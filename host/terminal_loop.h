@@ -4,11 +4,13 @@
 // It alone calls curses while it runs.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/key_mapping.h"
 #include "host/terminal_colours.h"
 #include "host/terminal_glyphs.h"
+#include "host/terminal_input.h"
 
 namespace host {
 
@@ -28,11 +30,14 @@ struct LoopConfig {
   // without the pop, which the loop puts before it once it has pushed.
   bool ask_key_releases = false;
   std::string reset;
+  // The terminal's single-byte character set, when its locale has one.
+  std::optional<SingleByteCharset> charset;
 };
 
 // Runs until kWakeQuit arrives. When the terminal goes away (hang-up, or
-// reads that keep giving nothing), or a stop signal arrives, it stops the
-// program (StopProgramFromHost) and keeps waiting for kWakeQuit.
+// reads that keep finding no byte), or a stop signal arrives, it stops the
+// program (StopProgramFromHost) and keeps waiting for kWakeQuit. Bytes that
+// are no character are dropped.
 void RunTerminalLoop(const LoopConfig& config);
 
 }  // namespace host

@@ -19,13 +19,14 @@ run_packages=(
 # end-to-end tests, PulseAudio and sox for the audio tests, Xvfb, xdotool and
 # XTest for the window's tests and benchmarks, a JACK server (its dummy
 # driver needs no sound card) for the MIDI tests, clang-format for the
-# formatting every change keeps; for the Debian package's tests, dpkg-dev
-# (dpkg-shlibdeps for cpack, dpkg-parsechangelog), lintian, the desktop
-# entry's and the metainfo's validators and xdg-user-dir.
+# formatting every change keeps, glibc's locale sources for a terminal in a
+# Latin-1 locale; for the Debian package's tests, dpkg-dev (dpkg-shlibdeps
+# for cpack, dpkg-parsechangelog), lintian, the desktop entry's and the
+# metainfo's validators and xdg-user-dir.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  tmux pulseaudio pulseaudio-utils sox
+  tmux pulseaudio pulseaudio-utils sox locales
   xvfb xdotool libxtst-dev
   jackd2
   dpkg-dev lintian desktop-file-utils appstream xdg-user-dirs

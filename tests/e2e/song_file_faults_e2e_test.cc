@@ -158,7 +158,7 @@ TEST_P(LoadFaults, OnTheCommandLineLeaveTheNewSong) {
   tmux.Start(Editor({c.file}), options);
   ASSERT_TRUE(BoxShownAndDismissed(tmux, "Could not load <" + c.file + ">:", c.reason));
   ASSERT_TRUE(tmux.WaitForText("Song length   : 00"));
-  EXPECT_FALSE(e2e::Plays(tmux));
+  EXPECT_TRUE(e2e::StandsStillInTheMenu(tmux, 8));
   EXPECT_TRUE(e2e::EditorShows(tmux, *NewSongImage()));
   QuitNormally(tmux);
 }

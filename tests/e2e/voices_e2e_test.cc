@@ -122,7 +122,10 @@ TEST(VoicesInATerminal, TheVoiceAndTheNameComeBackFromTheSongFile) {
   tmux.SendText("E2E");
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(PopUpGone(tmux));
-  ASSERT_TRUE(std::filesystem::exists(tmux.Directory() / "E2E.QVM"));
+  // The screen can show before the file is renamed into place: the machine
+  // is let go during file calls.
+  ASSERT_TRUE(
+      e2e::WaitUntil([&] { return std::filesystem::exists(tmux.Directory() / "E2E.QVM"); }));
   tmux.SendKeys({"M-x"});
   ASSERT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
 

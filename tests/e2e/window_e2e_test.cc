@@ -115,7 +115,7 @@ class WindowTest : public testing::Test {
     Picture last;
     const bool shown = x_.WaitForPicture(
         window_, [&](const Picture& p) { return RowsMatch(p, screen, rows, last_column); },
-        std::chrono::seconds(20), &last);
+        e2e::kWaitLimit, &last);
     std::string why;
     RowsMatch(last, screen, rows, last_column, &why);
     EXPECT_TRUE(shown) << why;

@@ -40,7 +40,7 @@ class LoadHistory : public files_test::SongFilesTest {
     return Peek([] { return SongUndoCount(); });
   }
   bool NothingUnsaved() {
-    return Peek([] { return SongBytesAsEdited() == SavedSongBytes(); });
+    return Peek([] { return !SongChangedSinceSaved(); });
   }
 };
 

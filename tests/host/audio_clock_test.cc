@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/audio_clock.h"
-#include "host/audio_output.h"
+#include "host/audio_device.h"
 #include "host/audio_renderer.h"
 #include "platform/port_bus.h"
 

@@ -26,7 +26,7 @@
 #include "engine/player.h"
 #include "engine/song.h"
 #include "engine/timer_tick.h"
-#include "host/audio_output.h"
+#include "host/audio_device.h"
 #include "platform/chip_timeline.h"
 #include "platform/machine.h"
 #include "platform/machine_lock.h"
@@ -240,7 +240,7 @@ class PulsePath : public ::testing::Test {
     if (!server_.Start(&why)) GTEST_SKIP() << "PulseAudio cannot start here: " << why;
     if (!recorder_.Start()) GTEST_SKIP() << "parec cannot start";
     pc::PowerOn();
-    audio_ = host::AudioOutput::Open(host::AudioSettings{}, &why);
+    audio_ = host::AudioDevice::Open(host::AudioSettings{}, &why);
     if (!audio_) GTEST_SKIP() << "SDL cannot play into PulseAudio: " << why;
     audio_->SetTap(&chunk_times_);
   }
@@ -253,7 +253,7 @@ class PulsePath : public ::testing::Test {
   PulseServer server_;
   Recorder recorder_;
   ChunkTimes chunk_times_;
-  std::unique_ptr<host::AudioOutput> audio_;
+  std::unique_ptr<host::AudioDevice> audio_;
 };
 
 TEST_F(PulsePath, TicksKeepTheDevicesTimeAndWritesSoundWithinTheLatency) {

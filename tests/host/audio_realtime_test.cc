@@ -10,7 +10,7 @@
 
 #include "engine/player.h"
 #include "host/audio_clock.h"
-#include "host/audio_output.h"
+#include "host/audio_device.h"
 #include "host/audio_queue.h"
 #include "host/audio_renderer.h"
 #include "platform/chip_ports.h"
