@@ -6,15 +6,13 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
-
-extern char** environ;
 
 namespace qm_test {
 namespace {
@@ -54,13 +52,20 @@ bool JackServer::StartOnce(const std::string& name, std::string* why) {
   for (std::string& a : args)
     argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  const int rc = posix_spawnp(&pid_, "jackd", &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (rc != 0) {
+  // The server ends with this process, also when a test dies before its
+  // destructor runs.
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp("jackd", argv.data());
+    _exit(127);
+  }
+  if (pid_ < 0) {
     pid_ = -1;
     *why = "cannot start jackd (scripts/install-deps.sh --test installs jackd2)";
     return false;
@@ -75,7 +80,9 @@ bool JackServer::StartOnce(const std::string& name, std::string* why) {
     int exited = 0;
     if (waitpid(pid_, &exited, WNOHANG) == pid_) {
       pid_ = -1;
-      *why = "jackd ended at start";
+      *why = WIFEXITED(exited) && WEXITSTATUS(exited) == 127
+                 ? "cannot start jackd (scripts/install-deps.sh --test installs jackd2)"
+                 : "jackd ended at start";
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
