@@ -180,7 +180,7 @@ void RunPatternEditor() {
   for (;;) {
     DrawPatternGrid();
     auto key = static_cast<std::uint8_t>(UpCase(static_cast<char>(ReadKey())));
-    // The Part's keys leave the two codes of the history keys to no one.
+    // The editor's own keys give the history keys' two codes no meaning.
     if (IsHistoryKey(key)) {
       ApplyEditorHistoryKey(key);
     } else {
