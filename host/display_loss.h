@@ -5,7 +5,9 @@
 // rescue of an unsaved song. This installs a handler that stops the program
 // instead and parks the thread that hit the loss (the handler must not
 // return, and Xlib is unusable from then on), so the foreground's normal
-// stop runs as when a terminal goes away.
+// stop runs as when a terminal goes away. It also lets pass the one
+// protocol error that is no loss: SDL's wake-up event reaching a window that
+// was just destroyed.
 #pragma once
 
 namespace host {

@@ -10,7 +10,7 @@
 // release will come, one line's time at the song speed. Only while the
 // player is stopped: a playing song has the chip.
 //
-// Off at start-up, the Part's silent editor; nothing on the screen shows
+// Off at start-up: the editor is silent; nothing on the screen shows
 // the state but the channel's level meter, which a heard note strikes.
 #pragma once
 
@@ -26,7 +26,7 @@
 // Set by app/ from --echo-notes before the program runs; the toggle key
 // changes it.
 extern bool EchoNotesOn;
-inline constexpr std::uint8_t kEchoToggleKey = 0x05;  // Ctrl-E: no Part's key in the editor
+inline constexpr std::uint8_t kEchoToggleKey = 0x05;  // Ctrl-E: no other key of the editor
 
 // The "I" command that chose the channel's voice at that cell: the last one
 // at or above it, searching the line up, then patterns pattern - 1 .. 0

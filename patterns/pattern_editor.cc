@@ -117,7 +117,7 @@ void ActOnKey(std::uint8_t key) {
   }
 }
 
-// What the editor plays and enters beyond the Part's keys (ReadInput):
+// What the editor plays and enters beyond its keys (ReadInput):
 // MIDI notes, releases, the heard notes' time.
 struct PlayedInput {
   ChordEntry chord;
@@ -163,7 +163,7 @@ void ActOnPlayedInput(PlayedInput& played, const pc::InputEvent& input) {
   }
 }
 
-// A key as the Part has it, and the note it entered heard.
+// A key as the editor has it, and the note it entered heard.
 void ActOnTypedKey(PlayedInput& played, std::uint8_t key, const pc::InputEvent& input) {
   played.chord.End();
   if (key == kEchoToggleKey) {
@@ -175,7 +175,7 @@ void ActOnTypedKey(PlayedInput& played, std::uint8_t key, const pc::InputEvent& 
   const bool tone = EditColumn == kNoteColumn && ToneSemitone(static_cast<char>(key)) != 0;
   ActOnKey(key);
   CommitSongStep();  // whatever the key changed in the song is one step
-  // A held key's repeat enters its note again, as the Part has it, and
+  // A held key's repeat enters its note again, as ever, and
   // strikes it again: the release ends it.
   if (tone)
     played.echo.Entered(EditPattern, line, channel, NoteAt(EditPattern, line, channel),
@@ -254,7 +254,7 @@ void RunPatternEditor() {
       continue;
     }
     auto key = static_cast<std::uint8_t>(UpCase(static_cast<char>(input.byte)));
-    // The Part's keys leave the two codes of the history keys to no one.
+    // The editor's own keys give the history keys' two codes no meaning.
     if (IsHistoryKey(key)) {
       played.chord.End();
       ApplyEditorHistoryKey(key);

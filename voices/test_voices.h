@@ -10,7 +10,7 @@
 // nine ring together. Off at every opening.
 extern bool CycleMode;
 
-// Beyond the Part's keys the mode plays what ReadInput brings (the hosts
+// Beyond its keys the mode plays what ReadInput brings (the hosts
 // and the MIDI input queue it): a MIDI note-on plays its note as a tone key
 // does (MIDI 60 is C-4; notes outside C-0..B-7 do nothing), a note-off or
 // the release of the tone key that struck a note keys its channel off

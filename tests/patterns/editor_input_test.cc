@@ -207,7 +207,7 @@ TEST_F(EditorInput, TheEditorIsSilentUntilCtrlEAndSilentAgainAfterIt) {
   host_.EnablePortLog(true);
   Press({"z"});
   Send({Midi(true, 60), Midi(false, 60)});
-  EXPECT_TRUE(Writes().empty()) << "the Part's editor is silent";
+  EXPECT_TRUE(Writes().empty()) << "the editor is silent";
   Press({"Ctrl-E"});
   EXPECT_TRUE(Writes().empty()) << "the toggle itself plays nothing";
   EXPECT_EQ(Peek([] { return EchoNotesOn; }), true);

@@ -132,7 +132,7 @@ TEST(KeyboardEvents, ReadKeyAndKeyPressedPassOverReleasesAndNotes) {
   pc::PowerOn();
   pc::PushKeyUp({0x2C, false});
   pc::PushMidiNote(Note(true, 64));
-  EXPECT_FALSE(pc::KeyPressed()) << "no key, only what the Parts' screens do not read";
+  EXPECT_FALSE(pc::KeyPressed()) << "no key, only what the screens that read keys pass over";
   pc::PushMidiNote(Note(true, 64));
   pc::PushKey(pc::PcKey::Char('a'));
   pc::PushMidiNote(Note(false, 64));

@@ -252,7 +252,7 @@ TEST_F(Audition, ToneKeysChangeTheNoteWhileItSounds) {
   StartProgram();
   host_.EnablePortLog(true);
   Press({"#F3", "Down"});
-  EXPECT_EQ(Keys({"q"}), WriteList{}) << "not sounding: the Part's nothing";
+  EXPECT_EQ(Keys({"q"}), WriteList{}) << "not sounding: a tone key does nothing";
   Keys({"Space"});
   const int c3 = 12 * 2 + 13;  // Q at the start-up octave 2
   EXPECT_EQ(Keys({"q"}), Then(Load(Silence), Strike(c3, kC4B0)));

@@ -137,7 +137,7 @@ TEST_F(PlayedTestingMode, ATonesKeysReleaseEndsItsNoteAndItsRepeatStrikesNothing
   // Releases of other keys, and of keys that played no note, write nothing.
   EXPECT_TRUE(KeyUp({0x1E, false}).empty());
   host_.ClearPortLog();
-  Press({"]"});  // a key typed without its key: the Part's behaviour
+  Press({"]"});  // a key typed without its key: the mode's keys as ever
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(Peek([] { return EditOctave; }), 3);
 }
