@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/audio_setup.h"
 
 #include <fcntl.h>
@@ -32,12 +33,12 @@ class QuietStandardError {
 
 }  // namespace
 
-std::unique_ptr<host::AudioOutput> OpenAudio(const EditorOptions& options, std::FILE* messages) {
+std::unique_ptr<host::AudioDevice> OpenAudio(const EditorOptions& options, std::FILE* messages) {
   std::string why_not;
-  std::unique_ptr<host::AudioOutput> audio;
+  std::unique_ptr<host::AudioDevice> audio;
   if (!options.no_audio) {
     QuietStandardError while_the_device_is_opened;
-    audio = host::AudioOutput::Open(host::AudioSettings{}, &why_not);
+    audio = host::AudioDevice::Open(host::AudioSettings{}, &why_not);
   }
   // Silence the user asked for goes without saying.
   if (!audio && !options.no_audio)

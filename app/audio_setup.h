@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor's sound: the audio output, or silence with one line that says so.
 #pragma once
 
@@ -5,7 +6,7 @@
 #include <memory>
 
 #include "app/options.h"
-#include "host/audio_output.h"
+#include "host/audio_device.h"
 
 namespace app {
 
@@ -15,6 +16,6 @@ namespace app {
 // once on `messages` (standard error, which the terminal host keeps in its
 // log while the screen is up). Call it after power-on and before the timer
 // thread starts.
-std::unique_ptr<host::AudioOutput> OpenAudio(const EditorOptions& options, std::FILE* messages);
+std::unique_ptr<host::AudioDevice> OpenAudio(const EditorOptions& options, std::FILE* messages);
 
 }  // namespace app

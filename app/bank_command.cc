@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/bank_command.h"
 
 #include <sys/stat.h>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wiring.h"
+#include "app/data_places.h"
 #include "formats/ibk_file.h"
 #include "formats/sbi_file.h"
 #include "formats/voice_bank.h"

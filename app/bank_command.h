@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill bank list [BANK]`, `bank import BANK N FILE.sbi | FILE.ibk:K |
 // FILE.ibk` and `bank export BANK N -o FILE.sbi`: the voice bank ST.BNK
 // listed, filled from SBI and IBK files, and a voice of it written as an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor: the program on the emulated PC, shown in the terminal, or in a
 // window of its own with --window.
 #pragma once

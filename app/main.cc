@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quavermill: the editor, and the renders that need no terminal.
 #include <cstdio>
 #include <cstring>
@@ -5,7 +6,9 @@
 #include <vector>
 
 #include "app/bank_command.h"
+#include "app/data_places.h"
 #include "app/editor.h"
+#include "app/midi_setup.h"
 #include "app/options.h"
 #include "app/render_command.h"
 
@@ -18,7 +21,8 @@ int main(int argc, char** argv) {
   const app::ParseResult parsed = app::ParseEditorOptions(args);
   switch (parsed.outcome) {
     case app::ParseOutcome::kHelp:
-      return app::WriteInformation(app::UsageText(), stdout, stderr);
+      return app::WriteInformation(
+          app::UsageText() + app::DataPlacesHelp(app::ProgramDataDirectories()), stdout, stderr);
     case app::ParseOutcome::kVersion:
       return app::WriteInformation(std::string("quavermill ") + QM_VERSION + "\n", stdout, stderr);
     case app::ParseOutcome::kError:
@@ -27,5 +31,6 @@ int main(int argc, char** argv) {
     case app::ParseOutcome::kRun:
       break;
   }
+  if (parsed.options.midi_list) return app::PrintMidiPorts(stdout, stderr);
   return app::RunEditor(parsed.options);
 }

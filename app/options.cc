@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/options.h"
 
 #include <cerrno>
@@ -42,6 +43,22 @@ ParseResult ParseEditorOptions(const std::vector<std::string>& argv) {
         r.error = "--sb-port takes 220 or 240, not " + port;
         return r;
       }
+    } else if (a == "--midi") {
+      std::string port;
+      if (!value(port)) return r;
+      if (port.empty()) {
+        r.outcome = ParseOutcome::kError;
+        r.error = "--midi takes a port's name or number, or list";
+        return r;
+      }
+      r.options.midi_list = port == "list";
+      r.options.midi_port = r.options.midi_list ? "" : port;
+    } else if (a == "--midi-velocity") {
+      r.options.midi_velocity = true;
+    } else if (a == "--no-key-release") {
+      r.options.key_releases = false;
+    } else if (a == "--echo-notes") {
+      r.options.echo_notes = true;
     } else if (a == "--window") {
       r.options.window = true;
     } else if (a == "--fullscreen") {
@@ -81,7 +98,9 @@ ParseResult ParseEditorOptions(const std::vector<std::string>& argv) {
 std::string UsageText() {
   return "Usage:\n"
          "  quavermill [--bank FILE] [--no-audio] [--sb-port 220|240]\n"
-         "             [--window [--scale N] [--fullscreen]] [SONG]\n"
+         "             [--window [--scale N] [--fullscreen]] [--midi PORT]\n"
+         "             [--midi-velocity] [--no-key-release] [--echo-notes] [SONG]\n"
+         "  quavermill --midi list\n"
          "  quavermill render SONG -o OUT [options]\n"
          "  quavermill vgm SONG -o OUT.vgm [--no-loop [--tail S]]\n"
          "  quavermill --help | --version\n"
@@ -98,6 +117,16 @@ std::string UsageText() {
          "  --scale N        draw each pixel N x N (1 to 16; default: the largest that\n"
          "                   fits the display); Alt-Enter switches to full screen\n"
          "  --fullscreen     start in full screen\n"
+         "  --midi PORT      play and enter notes from the MIDI port PORT (a name, or a\n"
+         "                   number from --midi list); without it the program opens a\n"
+         "                   virtual MIDI input port \"Quavermill\"\n"
+         "  --midi list      show the MIDI ports and end\n"
+         "  --midi-velocity  a MIDI note's velocity sets its loudness in the voice testing\n"
+         "                   mode\n"
+         "  --no-key-release never end a note when its key is let go (where the terminal\n"
+         "                   or the window reports releases)\n"
+         "  --echo-notes     hear the notes typed into the pattern editor (Ctrl-E there\n"
+         "                   switches it)\n"
          "\n"
          "Subcommands, without a terminal:\n"
          "  render SONG -o OUT [options]\n"

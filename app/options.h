@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor's command line: options first, then at most one song name.
 #pragma once
 
@@ -17,6 +18,11 @@ struct EditorOptions {
   bool window = false;                      // --window: the window host, not the terminal
   int scale = 0;                            // --scale N (1..kMaxScale); 0: fit the display
   bool fullscreen = false;                  // --fullscreen
+  std::string midi_port;                    // --midi PORT; empty: the virtual port
+  bool midi_list = false;                   // --midi list: print the ports, run nothing
+  bool midi_velocity = false;               // --midi-velocity
+  bool key_releases = true;                 // false: --no-key-release
+  bool echo_notes = false;                  // --echo-notes
   std::vector<std::string> args;            // what the program sees as its command line
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A progress bar on standard error for renders that take a while: drawn
 // only when standard error is a terminal, and only from a second after the
 // start, so that short renders and scripts see nothing of it.

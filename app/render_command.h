@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render SONG -o OUT [options]` and `quavermill vgm SONG -o
 // OUT.vgm [--no-loop [--tail S]]`: renders and exports with no terminal
 // and no audio device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command lines of `quavermill render` and `quavermill vgm`: options in
 // any order around one input. Each command's options are one table (name,
 // kind, limits, default, help), from which the parser, the usage text and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/rescue.h"
 
 #include <fcntl.h>
@@ -5,10 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "platform/machine_lock.h"
 
@@ -51,6 +57,43 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 
 RescueResult Failed(const std::filesystem::path& where, int error) {
   return {RescueResult::Outcome::kFailed, where, Reason(error)};
+}
+
+// "rescued-YYYYMMDD-HHMMSS.QVM" or "...-N.QVM" (RescueFileName): the time and
+// the attempt, which order the files; nullopt for any other name.
+std::optional<std::pair<std::string, int>> RescueFileOrder(const std::string& name) {
+  constexpr std::string_view kPrefix = "rescued-", kSuffix = ".QVM";
+  constexpr std::size_t kStamp = 15;  // YYYYMMDD-HHMMSS
+  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
+  const std::string stamp = name.substr(kPrefix.size(), kStamp);
+  if (stamp.size() != kStamp || stamp[8] != '-') return std::nullopt;
+  for (std::size_t i = 0; i < kStamp; ++i) {
+    if (i != 8 && !std::isdigit(static_cast<unsigned char>(stamp[i]))) return std::nullopt;
+  }
+  std::string attempt = name.substr(kPrefix.size() + kStamp);
+  attempt.resize(attempt.size() - kSuffix.size());
+  if (attempt.empty()) return std::pair(stamp, 1);
+  if (attempt.size() < 2 || attempt.size() > 4 || attempt[0] != '-') return std::nullopt;
+  for (std::size_t i = 1; i < attempt.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(attempt[i]))) return std::nullopt;
+  }
+  return std::pair(stamp, std::atoi(attempt.c_str() + 1));
+}
+
+// Keeps the newest rescue files and the one just written.
+void RemoveOldRescueFiles(const std::filesystem::path& dir, const std::filesystem::path& kept) {
+  std::vector<std::pair<std::pair<std::string, int>, std::filesystem::path>> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    if (entry.path() == kept || !entry.is_regular_file(error)) continue;
+    if (const auto order = RescueFileOrder(entry.path().filename().string()))
+      files.emplace_back(*order, entry.path());
+  }
+  if (files.size() < static_cast<std::size_t>(kKeptRescueFiles)) return;
+  std::sort(files.begin(), files.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = kKeptRescueFiles - 1; i < files.size(); ++i)
+    std::filesystem::remove(files[i].second, error);
 }
 
 }  // namespace
@@ -97,7 +140,10 @@ RescueResult WriteRescueFile(const std::filesystem::path& dir, std::span<const s
     int error = WriteAll(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) return {RescueResult::Outcome::kWritten, path, {}};
+    if (error == 0) {
+      RemoveOldRescueFiles(dir, path);
+      return {RescueResult::Outcome::kWritten, path, {}};
+    }
     ::unlink(path.c_str());  // half a song is no rescue
     return Failed(dir, error);
   }
@@ -106,12 +152,12 @@ RescueResult WriteRescueFile(const std::filesystem::path& dir, std::span<const s
 
 RescueResult RescueSong(const RescueHooks& hooks, std::time_t when,
                         const std::filesystem::path& dir) {
-  if (hooks.current == nullptr || hooks.last_saved == nullptr) return {};
+  if (hooks.current == nullptr || hooks.changed == nullptr) return {};
   SongBytes now;
   {
     pc::MachineLockIfNeeded machine;
+    if (!hooks.changed()) return {};
     now = hooks.current();
-    if (now == hooks.last_saved()) return {};
   }
   const std::filesystem::path place = dir.empty() ? RescueDirectory() : dir;
   if (place.empty()) return {RescueResult::Outcome::kFailed, {}, "there is no home directory"};

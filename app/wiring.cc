@@ -1,8 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/wiring.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "app/data_places.h"
 #include "app/rescue.h"
 #include "engine/timer_tick.h"
 #include "files/command_line_song.h"
@@ -10,9 +9,9 @@
 #include "files/song_dialogs.h"
 #include "patterns/help.h"
 #include "patterns/live_displays.h"
+#include "patterns/note_echo.h"
 #include "patterns/pattern_editor.h"
 #include "patterns/trace_mode.h"
-#include "platform/cp437.h"
 #include "shell/screen_entries.h"
 #include "voices/edit_song_info.h"
 #include "voices/edit_voice.h"
@@ -20,33 +19,6 @@
 #include "voices/test_voices.h"
 
 namespace app {
-namespace {
-
-std::string ExecutableDirectory() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : exe.parent_path().string();
-}
-
-}  // namespace
-
-VoiceBankSearch BankSearchFor(const std::string& bank_file, const std::string& exe_dir,
-                              const std::string& data_dir) {
-  VoiceBankSearch search;
-  if (!bank_file.empty()) {
-    search.places = {{bank_file, true}};
-    search.shown_name = pc::Utf8ToCp437(bank_file);
-    return search;
-  }
-  search.places = {{"ST.BNK", false}};
-  if (!exe_dir.empty()) search.places.push_back({exe_dir + "/ST.BNK", true});
-  if (!data_dir.empty()) search.places.push_back({data_dir + "/ST.BNK", true});
-  return search;
-}
-
-VoiceBankSearch EditorBankSearch(const std::string& bank_file) {
-  return BankSearchFor(bank_file, ExecutableDirectory(), QM_DATA_DIR);
-}
 
 void WireProgram(const EditorOptions& options) {
   ScreenEntries screens;
@@ -65,8 +37,11 @@ void WireProgram(const EditorOptions& options) {
   // Step 4 of the tick: the meters, the voice view and the trace lines.
   SetLiveDisplayHook(ShowLiveDisplays);
   SetVoiceBankSearch(EditorBankSearch(options.bank_file));
+  // What the command line asks of the notes played and typed.
+  MidiVelocityScales = options.midi_velocity;
+  EchoNotesOn = options.echo_notes;
   // A stop from outside: the song now against the song as last saved.
-  SetRescueHooks({[] { return SongBytesAsEdited(); }, [] { return SavedSongBytes(); }});
+  SetRescueHooks({[] { return SongBytesAsEdited(); }, &SongChangedSinceSaved});
 }
 
 }  // namespace app

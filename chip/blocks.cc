@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Generate(): the blocks, their slots' setup, the channels' paths, and the
 // counters at each block's end.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sample loops of the channels.
 //
 // Melodic channels (and the bass drum) render in groups of up to three,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the chip's counters stand: the envelope clock, the LFOs and the
 // timer prescalers count the die's passes, and the chip's sample n is pass
 // n - 1 (write_timing.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The envelope clock over one block of samples: which samples step an
 // envelope at a given rate, as bit masks (and the phase at a sample), so that
 // the channels can run the samples between two envelope steps without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The envelope generator: per slot a 9-bit attenuation level that attacks,
 // decays to the sustain level and releases, stepped by one global clock.
 //

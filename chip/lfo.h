@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two low-frequency oscillators. Tremolo steps every 64 samples through
 // a 210-step triangle (3.7 Hz); vibrato steps every 1024 samples through
 // eight steps (6.1 Hz). Both count from the chip's reset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The noise source of rhythm mode.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The output stage: the 18-bit sum of the operators clamped to 16 bits, and
 // the floating-point code in which the chip sends it to its DAC (YM3014B):
 // a 10-bit mantissa and a 3-bit exponent, so 10 significant bits at any level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The writes that have not yet reached all their readers (write_timing.h):
 // a small ring, oldest first, in the chip's value (no allocation).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The phase generator's arithmetic: increments from F-number, block and
 // multiple, the vibrato offset, and the key scale level that follows the
 // pitch. Phases are 19-bit accumulators in 10.9 fixed point: the top ten

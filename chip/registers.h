@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The registers of the YM3812. Fields are decoded by the one-line accessors
 // below, named for what they mean. Writes to addresses that hold no
 // register are not stored.

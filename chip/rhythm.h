@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rhythm mode's noise and phase synthesis. The hi-hat (channel 7
 // modulator), snare (channel 7 carrier) and top cymbal (channel 8 carrier)
 // replace their phase with bits of the hi-hat's and cymbal's own phases and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Channels 7 and 8 in rhythm mode: hi-hat, tom-tom, snare and top cymbal,
 // in segments between the envelope events of their four slots.
 #include "chip/channels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One operator slot: its dynamic state (phase, envelope, feedback history)
 // and the values decoded from the registers that its per-sample work reads.
 #pragma once

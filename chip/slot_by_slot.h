@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chip's samples slot by slot, as the die computes them: for the
 // blocks the fast paths of channels.h do not cover. Those are the sample or
 // two in which BDh's rhythm bit has reached some of the slots of channels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Constant tables of the YM3812: the two ROMs of the die, the small lookup
 // tables behind register fields, and the tables the operator reads, which
 // are derived from the ROMs by the chip's own bit rules.

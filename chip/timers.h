@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two timers and their status flags. Timer 1 counts every 4 samples
 // (80.5 us), timer 2 every 16 (321.8 us), on ticks of free-running
 // prescalers; an 8-bit counter loads the preset when started, counts up on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When a register write reaches the parts of the chip that read it.
 //
 // The die processes one slot every 4 master clocks, 18 in a sample, and

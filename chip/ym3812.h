@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The YM3812 (OPL2) FM synthesis chip as a value the caller owns.
 //
 // The chip knows nothing of clocks, threads or files: the caller writes the

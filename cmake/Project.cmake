@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # qm_warnings(target [STRICT]): the project's warning set; STRICT adds the
 # conversion warnings that the chip and the engine are held to.
 function(qm_warnings target)
@@ -24,9 +25,11 @@ function(qm_library name)
   endif()
 endfunction()
 
-# qm_test(name SOURCES ... LINKS ...): a GoogleTest executable registered with ctest.
+# qm_test(name SOURCES ... LINKS ... LABELS ... PROPERTIES ...): a GoogleTest
+# executable registered with ctest; PROPERTIES are more test properties, as
+# name value pairs (FIXTURES_REQUIRED x).
 function(qm_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest_main GTest::gmock)
   qm_warnings(${name})
@@ -38,6 +41,7 @@ function(qm_test name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  list(APPEND properties ${ARG_PROPERTIES})
   # Every test also carries the name of its folder as a label (ctest -L
   # patterns), through the folder's property, which joins the tests' own.
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)

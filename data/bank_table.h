@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice bank's source table (data/voice_bank.txt), as the build reads it.
 //
 // The table is text, one line each:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files of the build's data steps: read whole, and written so that a
 // failed write never leaves half a file under the target's name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes ST.BNK from the voice table: 200 records of 20 bytes, each the
 // voice's name padded to 10 characters, its nine register bytes and one
 // unused zero byte. A malformed table writes nothing and fails the build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the demo song DEMO.QVM from its source (data/demo_song.txt) and the
 // built bank: the bank read by the program's own loader, the source's voices
 // copied from it, the song written by the program's own QVM writer and read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo song's source (data/demo_song.txt), as the build reads it.
 //
 // The source is text, one statement a line; a word that starts with '#'

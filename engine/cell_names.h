@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two cell encodings and their three-character display names.
 //
 // NoteByte: 0 empty "...", 1..96 a note (octave * 12 + semitone + 1, "C-0"

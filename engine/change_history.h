@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A history of changes to a state made of byte regions: a list of steps,
 // each the runs of bytes one change replaced, holding what they held before.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/editor_state.h"
 
 std::uint8_t EditPattern = 0;

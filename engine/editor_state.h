@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Editor state that the tick reads: declared here, in the lowest subsystem
 // that reads it (DESIGN.md section 2); the pattern editor, trace mode, the
 // voice testing mode and the window stack write it.

@@ -1,38 +1,47 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/engine_init.h"
 
 #include "engine/editor_state.h"
 #include "engine/opl.h"
 #include "engine/player.h"
 #include "engine/song.h"
+#include "engine/state_table.h"
+
+std::span<const StateEntry> EngineState() {
+  // The song as it stands before NewSong: every byte zero, as at power-on.
+  static const StateEntry rows[] = {
+      PlaneRow<NotePlane>("NotePlane", "engine/song.cc", 0),
+      PlaneRow<CommandPlane>("CommandPlane", "engine/song.cc", 0),
+      Row<SongVoices>("SongVoices", "engine/song.cc", VoiceRecord{}),
+      Row<ChannelVoices>("ChannelVoices", "engine/song.cc", VoiceRecord{}),
+      Row<SongLength>("SongLength", "engine/song.cc", 0),
+      Row<SongSpeed>("SongSpeed", "engine/song.cc", 0),
+      Row<SongName>("SongName", "engine/song.cc", pc::PString<40>()),
+      Row<SongComposer>("SongComposer", "engine/song.cc", pc::PString<40>()),
+      Row<BankVoices>("BankVoices", "engine/song.cc", Silence),
+
+      Row<Playing>("Playing", "engine/player.cc", 0),
+      Row<TickCountdown>("TickCountdown", "engine/player.cc", 0),
+      Row<LoopPattern>("LoopPattern", "engine/player.cc", 0),
+      Row<PlayLine>("PlayLine", "engine/player.cc", 0),
+      Row<PlayPattern>("PlayPattern", "engine/player.cc", 0),
+      Row<ChannelOn>("ChannelOn", "engine/player.cc", kChannelAudible),
+      Row<VuLevel>("VuLevel", "engine/player.cc", 0),
+      Row<VuDecayPhase>("VuDecayPhase", "engine/player.cc", 1),
+
+      Row<EditPattern>("EditPattern", "engine/editor_state.cc", 0),
+      Row<EditOctave>("EditOctave", "engine/editor_state.cc", 2),
+      Row<TraceOn>("TraceOn", "engine/editor_state.cc", 0),
+      Row<VoicesViewOn>("VoicesViewOn", "engine/editor_state.cc", 0),
+      Row<MetersOn>("MetersOn", "engine/editor_state.cc", 0),
+      Row<EditorLayout>("EditorLayout", "engine/editor_state.cc", 0),
+
+      Row<OplPortBase>("OplPortBase", "engine/opl.cc", kAdLibBase),
+  };
+  return rows;
+}
 
 void InitEngineState() {
-  // The song as it stands before NewSong: every byte zero, as at power-on.
   AllocatePatternStore();
-  NotePlane->fill(0);
-  CommandPlane->fill(0);
-  SongVoices.fill(VoiceRecord{});
-  ChannelVoices.fill(VoiceRecord{});
-  SongLength = 0;
-  SongSpeed = 0;
-  SongName = pc::PString<40>();
-  SongComposer = pc::PString<40>();
-
-  Playing = 0;
-  TickCountdown = 0;
-  LoopPattern = 0;
-  PlayLine = 0;
-  PlayPattern = 0;
-  ChannelOn.fill(kChannelAudible);
-  VuLevel.fill(0);
-  VuDecayPhase = 1;
-
-  EditPattern = 0;
-  EditOctave = 2;
-  TraceOn = 0;
-  VoicesViewOn = 0;
-  MetersOn = 0;
-  EditorLayout = 0;
-
-  OplPortBase = kAdLibBase;
-  BankVoices.fill(Silence);
+  ResetState(EngineState());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The only code that talks to the FM chip: single register writes through the
 // card's index and data ports, the register map of the nine melodic channels,
 // voice loading, silencing, the chip's start-up writes and the note table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/player.h"
 
 #include "engine/cell_names.h"
@@ -96,6 +97,14 @@ void StartPlayback(std::uint8_t loop, std::uint8_t pattern) {
   PlayPattern = pattern;
   PlayLine = 0;
   LoopPattern = loop;
+}
+
+void PlayCellCommand(int c, CommandByte x) {
+  PlayCommand(static_cast<std::size_t>(c), x);
+}
+
+void PlayCellNote(int c, NoteByte n) {
+  PlayNote(static_cast<std::size_t>(c), n);
 }
 
 void StopPlayback() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player: its state (PlayerState), one sequencer step per timer tick, and
 // the only way the foreground starts and stops it.
 //
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/cell_names.h"
 #include "engine/song.h"
 
 // --- PlayerState -----------------------------------------------------------
@@ -40,3 +42,10 @@ void StartPlayback(std::uint8_t loop, std::uint8_t pattern);
 
 // Silences the chip, stops the player and switches the trace view off.
 void StopPlayback();
+
+// What the player does with one cell of channel c (1..9), for a screen
+// that plays a cell as the song would (the pattern editor's notes heard as
+// typed): a voice selection or a volume command; a note (key off, frequency,
+// key on unless muted) or OFF. Other values do nothing.
+void PlayCellCommand(int c, CommandByte x);
+void PlayCellNote(int c, NoteByte n);

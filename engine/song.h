@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song in memory: the pattern grid, the voice records, the song's length,
 // speed, name and composer.
 //

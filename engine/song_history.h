@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song's one history of changes: every change the user makes to the song
 // is a step that Ctrl-Z takes back and Ctrl-Y does again, from whichever
 // screen offers the keys (the history is the song's, not a screen's).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/timer_tick.h"
 
 #include "engine/editor_state.h"

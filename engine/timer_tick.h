@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timer tick handler: meters, player, status numbers, live displays.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One entry of the file selector's list and how it is shown: the name in
 // the 9 + 3 form, the size, date and time, and the text helpers that go with
 // them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/file_selector.h"
 
 #include <algorithm>
@@ -158,6 +159,7 @@ void ListDirectory(FileList& list, std::string_view mask) {
 }
 
 void ReadDirectory(FileList& list, std::string_view mask) {
+  RemoveStaleSaveTemporaries(SongDirectoryHost);
   ListDirectory(list, mask);
   DrawFrame(mask);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file selector: the subdirectories of SongDirectory and its files that
 // match a mask, in a double-lined frame, to move through, enter and pick
 // from. Entering a directory changes SongDirectory itself, for every later

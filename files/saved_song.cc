@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/saved_song.h"
 
 #include "engine/song.h"
@@ -20,6 +21,6 @@ void RememberSavedSong() {
   saved_song = SongBytesAsEdited();
 }
 
-const std::vector<std::uint8_t>& SavedSongBytes() {
-  return saved_song;
+bool SongChangedSinceSaved() {
+  return SongBytesAsEdited() != saved_song;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/song_commands.h"
 
 #include <memory>
@@ -44,7 +45,10 @@ LoadOutcome LoadSong(const SongFile& file) {
     return LoadOutcome::kFailed;
   }
   if (QvmMagicOf(bytes) == QvmMagic::kOther) {
+    // Nothing changes but a playing song's restart, as for any load; and the
+    // box says why nothing was loaded.
     CommitRestarting([] {});
+    ShowFileError("load", file, "It is not a song file this program knows.");
     return LoadOutcome::kNotASongFile;
   }
   std::unique_ptr<SongImage> song;

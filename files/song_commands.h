@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the song file commands do with a file: load a QVM song, import a .MUS
 // song, save the song. A file that cannot be read whole, or written, changes
 // nothing in memory and is reported in the error box with its reason; the
@@ -16,6 +17,7 @@ void ShowFileError(std::string_view what, const SongFile& file, const std::strin
 enum class LoadOutcome {
   kLoaded,        // the file's song is the song in memory
   kNotASongFile,  // six bytes or more that start with neither magic: nothing changed
+                  // but a playing song's restart; the box was shown
   kFailed,        // not read whole: the box was shown, nothing changed
 };
 
@@ -23,7 +25,8 @@ enum class LoadOutcome {
 // song file at all), a playing song stops, the file's song replaces the one
 // in memory (NewSong first), and a song that was playing starts again from
 // pattern 0 without looping: the new one, or the old one after a file that
-// is no song file. After a failure a playing song plays on untouched.
+// is no song file, which the box then reports. After a failure a playing
+// song plays on untouched.
 LoadOutcome LoadSong(const SongFile& file);
 
 // Reads the .MUS file the same way and commits it as the import does: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/song_dialogs.h"
 
 #include "files/file_selector.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song file commands as the menu and the hot keys reach them: load
 // (F9, screen 9), save (F10, screen 10) and the .MUS import (File menu).
 #pragma once

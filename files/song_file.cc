@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/song_file.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "formats/qvm_format.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -21,6 +24,12 @@ class CheckingOff {
   bool was_;
 };
 
+// The song files a save writes, and how old a temporary of one must be to
+// count as left behind: a save takes milliseconds, one of another instance
+// of the program under way keeps its own.
+constexpr std::string_view kSongFileMask = "*.QVM";
+constexpr std::chrono::seconds kStaleAfter{60};
+
 std::string Reason(int code) {
   return std::string(pc::IoErrorText(code)) + ".";
 }
@@ -38,11 +47,6 @@ SongFile SongFileNamed(std::string_view dos_name) {
   pc::DosFile f;
   pc::AssignIn(f, SongDirectoryHost, dos_name);
   return {std::string(dos_name), f.host_path};
-}
-
-SongFile SongFileFromHost(std::string_view host_name) {
-  return {pc::Utf8ToCp437(host_name),
-          pc::ResolveUtf8Path(SongDirectoryHost + std::string(host_name))};
 }
 
 SongFile SongFileListed(std::string_view shown, std::string_view host_name) {
@@ -75,9 +79,10 @@ std::optional<std::string> ReadSongFileBytes(const SongFile& file, std::vector<s
   if (code != pc::kIoOk) return Reason(code);
   std::uint32_t size = 0;
   code = pc::FileSize(f, &size);
-  if (code == pc::kIoOk && prefix == 0 && size > kMaxSongFileBytes) {
+  if (code == pc::kIoOk && prefix == 0 && size > qvm::kMaxFileBytes) {
     pc::Close(f);
-    return "It is too large for a song file (" + std::to_string(size) + " bytes).";
+    return "It is larger than any song file can be (" + std::to_string(size) + " bytes; at most " +
+           std::to_string(qvm::kMaxFileBytes >> 20) + " MiB).";
   }
   bytes.resize(prefix == 0 ? size : std::min<std::size_t>(size, prefix));
   std::uint32_t done = 0;
@@ -91,8 +96,13 @@ std::optional<std::string> ReadSongFileBytes(const SongFile& file, std::vector<s
   return std::nullopt;
 }
 
+void RemoveStaleSaveTemporaries(std::string_view host_dir) {
+  pc::RemoveStaleReplacements(host_dir, kSongFileMask, kStaleAfter);
+}
+
 std::optional<std::string> WriteSongFileBytes(const SongFile& file,
                                               std::span<const std::uint8_t> bytes) {
+  RemoveStaleSaveTemporaries(file.host_path.substr(0, file.host_path.rfind('/') + 1));
   CheckingOff checking_off;
   pc::DosFile f = Bound(file);
   if (pc::KindOf(f) == pc::FileKind::kDirectory) return "It is a directory.";

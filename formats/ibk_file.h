@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The IBK file: a bank of 128 two-operator voices.
 //   0..3        "IBK" 1Ah
 //   4..2051     128 records of 16 bytes: the eleven register bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/mus_import.h"
 
 #include <string>
@@ -53,8 +54,10 @@ std::unique_ptr<SongImage> ReadMus(std::span<const std::uint8_t> bytes, const So
     in.Skip(kMusRowBytes - kChannelCount, "note row");
   }
 
-  // The patterns that L * 16 lines need.
-  song->length = static_cast<std::uint8_t>((length_units + 3) / 4);
+  // The patterns that hold every row read, (L + 1) * 16: the length byte
+  // says L * 16 lines, but the import reads 16 more, and (L + 3) div 4 left
+  // them outside the song (unsaved) for L a multiple of 4.
+  song->length = static_cast<std::uint8_t>((length_units + 4) / 4);
   for (int p = 0; p < song->length; ++p) {
     for (int c = 1; c <= kChannelCount; ++c)
       song->CommandAt(p, 0, c) = static_cast<std::uint8_t>(kFirstVoiceCommand + c - 1);

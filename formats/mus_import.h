@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The .MUS import's reader: a file's bytes as a new song image, from the
 // song it goes into. A .MUS file is a fixed image of a nine-channel song, no
 // magic, single-byte fields:
@@ -27,7 +28,8 @@ inline constexpr std::size_t kMusMaxReadBytes = 256 * 16 * kMusRowBytes;
 // The song after importing the file into `before`: every cell from the file
 // (patterns past its rows empty), "I00".."I08" at line 0 of each of its
 // patterns in channels 1..9, voices 0..8 named "Voice0    ".."Voice8    "
-// with registers 1..11 from the file, the speed and length from the file.
+// with registers 1..11 from the file, the speed from the file, and the
+// length (L + 4) div 4: the patterns that hold all (L + 1) * 16 rows read.
 // The name, the composer, voices 9..31 and registers 12 and 13 of voices
 // 0..8 are those of `before`. Throws pc::FormatError naming the field when
 // the file ends before the length byte or before the last row it asks for.

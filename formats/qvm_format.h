@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The QVM song file's two layouts, the constants that the writer and the
 // reader share.
 //
@@ -56,7 +57,8 @@ inline constexpr std::size_t kVoiceNameBytes = 10;
 inline constexpr int kVoices10 = 9;
 inline constexpr int kMaxTextLength = 40;
 
-// The name of the voice that is not stored (only the name is compared).
+// The Silence voice's name. A file leaves out the Silence voice itself (name
+// and registers), not every voice of that name.
 inline constexpr std::string_view kSilenceName = "Silence   ";
 
 }  // namespace qvm

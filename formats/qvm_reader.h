@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The QVM reader: a file's bytes (version 1.0 or 1.1, layouts in
 // formats/qvm_format.h) as a new song image. The song in memory is not touched;
 // LoadSong commits the image only when the whole file has been read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/qvm_writer.h"
 
 #include <algorithm>
@@ -48,8 +49,12 @@ void PutMask(std::vector<std::uint8_t>& out, std::uint32_t mask) {
     out.push_back(static_cast<std::uint8_t>(mask >> shift));
 }
 
-bool IsSilenceName(const VoiceRecord& voice) {
-  return voice.name.view() == qvm::kSilenceName;
+// The voices a file leaves out: those a reader gives back as they were (the
+// Silence voice, which every voice not stored becomes). The plain rule left
+// out every voice named "Silence   ", and one with registers of its own then
+// played silent once loaded.
+bool IsTheSilenceVoice(const VoiceRecord& voice) {
+  return voice == Silence;
 }
 
 // PendingEvent and the stream of one channel.
@@ -194,10 +199,10 @@ std::vector<std::uint8_t> SerializeSong(const SongView& song) {
 
   std::uint32_t voice_mask = 0;
   for (const VoiceRecord& voice : song.voices)
-    voice_mask = voice_mask << 1 | (IsSilenceName(voice) ? 0u : 1u);
+    voice_mask = voice_mask << 1 | (IsTheSilenceVoice(voice) ? 0u : 1u);
   PutMask(out, voice_mask);
   for (const VoiceRecord& voice : song.voices) {
-    if (IsSilenceName(voice)) continue;
+    if (IsTheSilenceVoice(voice)) continue;
     out.insert(out.end(), voice.name.chars.begin(), voice.name.chars.end());
     out.push_back(0);
     out.insert(out.end(), voice.registers.begin(), voice.registers.end());

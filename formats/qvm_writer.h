@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The QVM 1.1 writer: a song as the bytes of its file (layout in
 // formats/qvm_format.h). SaveSong writes these bytes; a song's bytes also tell
 // whether it changed since it was last saved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SBI file: one two-operator voice.
 //   0..3    "SBI" 1Ah
 //   4..35   the name, NUL-padded

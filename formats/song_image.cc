@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/song_image.h"
 
 bool operator==(const SongImage& a, const SongImage& b) {

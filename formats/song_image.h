@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A song outside the song in memory: what the file readers fill, so that a
 // file is committed only once it has been read whole, and what the writer
 // and the renders can work from without the globals.

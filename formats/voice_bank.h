@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice bank file ST.BNK: no header, a run of 20-byte records, record i
 // (from 1) filling BankVoices[i]:
 //   0..9   name, 10 characters as they are (no trimming)

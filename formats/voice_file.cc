@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/voice_file.h"
 
 #include "formats/ibk_file.h"

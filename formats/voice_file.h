@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A voice file of either kind, told by its magic: what the program's import
 // and the bank command read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/voice_file_bytes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the SBI and IBK voice files share: a voice's eleven register bytes
 // in the order both store them, and the name rule of a voice read from one.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/audio_clock.h"
 
 #include <algorithm>
@@ -83,6 +84,12 @@ double AudioClock::NowSamples() const {
   const double now = base_samples_ + static_cast<double>(now_() - base_ns_) * rate_;
   last_ = std::max(last_, std::min(now, cap_));
   return last_;
+}
+
+double AudioClock::SoonestSamples() const {
+  // A sample or so of room for the stamp's rounding to the chip's samples.
+  constexpr double kRoundingSamples = 2;
+  return std::min(NowSamples(), static_cast<double>(computed_until_.load()) + kRoundingSamples);
 }
 
 }  // namespace host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine clock when an audio device plays: the device is the master.
 //
 // The callback publishes where the block of sound it hands to the device
@@ -11,6 +12,12 @@
 // drift apart, however the device's crystal differs from the host's. The present never goes back
 // and never runs further than a cap ahead of the device, so a device that stalls stalls the machine
 // with it.
+//
+// The present's margin is for the tick: it wakes a little late and stamps
+// its writes at its nominal time. A write from the foreground (a key played)
+// is stamped when it is made and needs no margin: it may take the first
+// sample the callback has not computed yet (SoonestSamples), which is heard
+// with the next block.
 #pragma once
 
 #include <atomic>
@@ -34,7 +41,16 @@ class AudioClock : public pc::MachineClock {
   // time at_ns, in chip samples. Lock-free.
   void Publish(std::int64_t played_samples, std::int64_t at_ns);
 
+  // From the audio callback: the chip may be computed up to `samples`
+  // (exclusive) before a write queued now is seen; at the callback's start
+  // a bound of what it will compute, at its end what it did. Lock-free.
+  void SetComputedUntil(std::int64_t samples) { computed_until_.store(samples); }
+
   double NowSamples() const override;
+  // The first chip sample the callback has not taken yet (plus a rounding
+  // margin), so a key's writes leave with the next block rather than a
+  // whole latency after the present; never after the present.
+  double SoonestSamples() const override;
   double LatencySamples() const { return latency_; }
   // How far the present may run ahead of played + latency.
   static constexpr double kLeadCapSamples = 1024;
@@ -59,6 +75,7 @@ class AudioClock : public pc::MachineClock {
   std::atomic<std::uint32_t> seq_{0};
   std::atomic<std::int64_t> pub_played_{0};
   std::atomic<std::int64_t> pub_at_ns_{0};
+  std::atomic<std::int64_t> computed_until_{0};
 
   // The readers' loop state.
   mutable std::mutex mutex_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stamped chip writes on their way from the machine to the audio
 // callback: a single-producer single-consumer ring that never blocks.
 //

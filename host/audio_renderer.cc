@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/audio_renderer.h"
 
 #include <algorithm>
@@ -16,6 +17,11 @@ void AudioRenderer::ComputeChunk() {
 }
 
 void AudioRenderer::Render(float* out, std::size_t frames, std::int64_t now_ns) {
+  // A write queued while this runs may find its sample computed already:
+  // the clock gives no soonest time before what this block can reach.
+  const double reach = static_cast<double>(frames_out_ + frames) / resampler_.Ratio() + max_lead_ +
+                       static_cast<double>(kChunkSamples);
+  clock_.SetComputedUntil(std::max(timeline_.Position(), static_cast<std::int64_t>(reach) + 1));
   std::size_t written = 0;
   while (written < frames) {
     if (chunk_used_ == kChunkSamples) ComputeChunk();
@@ -35,6 +41,7 @@ void AudioRenderer::Render(float* out, std::size_t frames, std::int64_t now_ns) 
   const double block_end = static_cast<double>(frames_out_) / resampler_.Ratio();
   max_lead_ = std::max(max_lead_, static_cast<double>(timeline_.Position()) - block_end);
   clock_.Publish(static_cast<std::int64_t>(block_start), now_ns);
+  clock_.SetComputedUntil(timeline_.Position());
 }
 
 }  // namespace host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio callback's work, without SDL: takes the stamped writes that are
 // due from the queue, computes the chip's samples through the chip time line,
 // resamples them to the device's rate and tells the clock how much sound has

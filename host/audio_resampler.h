@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chip's 49,716 Hz mono samples to the device's rate, band-limited
 // (libsamplerate's sinc converter, streaming). Allocates nothing once made.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's base font: the PC's 8 x 16 VGA font in code page 437
 // order, read at run time from a Linux console font (PSF1, the format of
 // Debian's console-data fonts), gzip-compressed or not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When a host looks at the PC's screen: 60 times a second while it changes;
 // 20 times a second once it has stood still for a second (fewer wake-ups for
 // an idle program); 2 ms after a key, so that the program's answer shows at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a host stops the program from outside, the same for every host: the
 // program's next key read ends its run (pc::RequestStop), it shuts down
 // normally, and its restore actions (the rescue of an unsaved song) can ask

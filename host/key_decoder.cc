@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/key_decoder.h"
 
 #include <optional>
 
+#include "host/kitty_keys.h"
 #include "platform/cp437.h"
 
 namespace host {
@@ -53,48 +55,6 @@ TermKey Function(int number, std::uint8_t modifiers) {
   return {Kind::kFunction, static_cast<std::uint8_t>(number), modifiers};
 }
 
-// The keys that end in the same letter after CSI and SS3.
-std::optional<Kind> CursorKey(char32_t final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return Kind::kUp;
-    case 'B':
-      return Kind::kDown;
-    case 'C':
-      return Kind::kRight;
-    case 'D':
-      return Kind::kLeft;
-    case 'H':
-      return Kind::kHome;
-    case 'F':
-      return Kind::kEnd;
-    case 'E':
-    case 'G':
-      return Kind::kCenter;
-    default:
-      return std::nullopt;
-  }
-}
-
-// ESC [ n ~ : the VT220 numbering of the editing and function keys.
-std::optional<TermKey> TildeKey(int number, std::uint8_t modifiers) {
-  static constexpr std::pair<int, Kind> kEditing[] = {
-      {1, Kind::kHome}, {2, Kind::kIns},  {3, Kind::kDel},  {4, Kind::kEnd},
-      {5, Kind::kPgUp}, {6, Kind::kPgDn}, {7, Kind::kHome}, {8, Kind::kEnd},
-  };
-  for (const auto& [n, kind] : kEditing) {
-    if (n == number) return TermKey{kind, 0, modifiers};
-  }
-  // F1..F20 are 11..15, 17..21, 23..26, 28, 29, 31..34: gaps where the
-  // VT220 keyboard had them.
-  static constexpr std::array<int, 20> kFunctionCodes = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21,
-                                                         23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
-  for (std::size_t i = 0; i < kFunctionCodes.size(); ++i) {
-    if (kFunctionCodes[i] == number) return Function(static_cast<int>(i) + 1, modifiers);
-  }
-  return std::nullopt;
-}
-
 std::optional<TermKey> CsiKey(std::string_view param_text, char32_t final_byte) {
   const std::optional<Params> params = ParseParams(param_text);
   if (!params) return std::nullopt;
@@ -105,7 +65,8 @@ std::optional<TermKey> CsiKey(std::string_view param_text, char32_t final_byte) 
   if (final_byte == 'Z') return TermKey{Kind::kBackTab, 0, 0};
   if (final_byte >= 'P' && final_byte <= 'S')
     return Function(static_cast<int>(final_byte - 'P') + 1, modifiers);
-  if (const std::optional<Kind> kind = CursorKey(final_byte)) return TermKey{*kind, 0, modifiers};
+  if (const std::optional<Kind> kind = CursorKeyOfFinal(final_byte))
+    return TermKey{*kind, 0, modifiers};
   return std::nullopt;
 }
 
@@ -116,7 +77,8 @@ std::optional<TermKey> Ss3Key(std::string_view param_text, char32_t final_byte) 
   if (param_text.size() > 1) return std::nullopt;
   if (final_byte >= 'P' && final_byte <= 'S')
     return Function(static_cast<int>(final_byte - 'P') + 1, modifiers);
-  if (const std::optional<Kind> kind = CursorKey(final_byte)) return TermKey{*kind, 0, modifiers};
+  if (const std::optional<Kind> kind = CursorKeyOfFinal(final_byte))
+    return TermKey{*kind, 0, modifiers};
   if (final_byte == 'M') return TermKey{Kind::kEnter, 0, modifiers};
   // The keypad in application mode: ESC O p..y are 0..9.
   if (final_byte >= 'p' && final_byte <= 'y')
@@ -138,7 +100,7 @@ std::chrono::milliseconds KeyDecoder::PendingTimeout() const {
   return kSequenceTailWait;
 }
 
-void KeyDecoder::Feed(const TermInput& input, std::vector<pc::PcKey>& out) {
+void KeyDecoder::Feed(const TermInput& input, Out& out) {
   if (!input.is_key) {
     FeedChar(input.ch, out);
     return;
@@ -154,7 +116,7 @@ void KeyDecoder::Feed(const TermInput& input, std::vector<pc::PcKey>& out) {
   EmitKey(key, out);
 }
 
-void KeyDecoder::Flush(std::vector<pc::PcKey>& out) {
+void KeyDecoder::Flush(Out& out) {
   if (!skipping_) {
     if (length_ == 1) Emit(pc::PcKey::Char(27), out);
     // ESC [ and ESC O alone were Alt-[ and Alt-Shift-O; a longer partial
@@ -165,7 +127,7 @@ void KeyDecoder::Flush(std::vector<pc::PcKey>& out) {
   Reset();
 }
 
-void KeyDecoder::FeedChar(char32_t c, std::vector<pc::PcKey>& out) {
+void KeyDecoder::FeedChar(char32_t c, Out& out) {
   if (skipping_) {
     if (IsParameterByte(c) || IsIntermediateByte(c)) return;
     skipping_ = false;
@@ -219,7 +181,7 @@ void KeyDecoder::FeedChar(char32_t c, std::vector<pc::PcKey>& out) {
   FeedChar(c, out);
 }
 
-void KeyDecoder::FeedAfterEsc(char32_t c, std::vector<pc::PcKey>& out) {
+void KeyDecoder::FeedAfterEsc(char32_t c, Out& out) {
   if (c == '[' || c == 'O') {
     bytes_[length_++] = static_cast<char>(c);
     return;
@@ -237,20 +199,55 @@ void KeyDecoder::FeedAfterEsc(char32_t c, std::vector<pc::PcKey>& out) {
   }
 }
 
-void KeyDecoder::FinishSequence(char32_t final_byte, std::vector<pc::PcKey>& out) {
+void KeyDecoder::FinishSequence(char32_t final_byte, Out& out) {
   const std::string_view params(bytes_.data() + 2, length_ - 2);
+  if (bytes_[1] == '[' && IsKittySequence(params, final_byte)) {
+    const std::optional<KittyEvent> e = ParseKittySequence(params, final_byte, layout_);
+    Reset();
+    if (!e) return;
+    using K = KittyEvent::Kind;
+    if (e->kind == K::kFlagsAnswer) {
+      out.push_back({DecodedKey::Kind::kKeyboardFlags, {}, {}, false, e->flags});
+    } else if (e->kind == K::kRelease) {
+      if (e->from.code != 0) out.push_back({DecodedKey::Kind::kRelease, {}, e->from, false, 0});
+    } else if (e->key) {
+      out.push_back({DecodedKey::Kind::kPress, *e->key, e->from, e->kind == K::kRepeat, 0});
+    }
+    return;
+  }
   const std::optional<TermKey> key =
       bytes_[1] == '[' ? CsiKey(params, final_byte) : Ss3Key(params, final_byte);
   Reset();
   if (key) EmitKey(*key, out);
 }
 
-void KeyDecoder::Emit(std::optional<pc::PcKey> key, std::vector<pc::PcKey>& out) {
-  if (key) out.push_back(*key);
+void KeyDecoder::Emit(std::optional<pc::PcKey> key, Out& out) {
+  if (key) out.push_back({DecodedKey::Kind::kPress, *key, {}, false, 0});
 }
 
-void KeyDecoder::EmitKey(TermKey key, std::vector<pc::PcKey>& out) {
+void KeyDecoder::EmitKey(TermKey key, Out& out) {
   Emit(PcKeyFor(key, layout_), out);
+}
+
+namespace {
+
+void PressesOnly(const std::vector<DecodedKey>& events, std::vector<pc::PcKey>& out) {
+  for (const DecodedKey& e : events)
+    if (e.kind == DecodedKey::Kind::kPress) out.push_back(e.key);
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(const TermInput& input, std::vector<pc::PcKey>& out) {
+  Out events;
+  Feed(input, events);
+  PressesOnly(events, out);
+}
+
+void KeyDecoder::Flush(std::vector<pc::PcKey>& out) {
+  Out events;
+  Flush(events);
+  PressesOnly(events, out);
 }
 
 std::vector<pc::PcKey> DecodeBurst(std::span<const TermInput> inputs, FunctionKeyLayout layout) {
@@ -267,6 +264,15 @@ std::vector<pc::PcKey> DecodeBytes(std::string_view bytes, FunctionKeyLayout lay
   for (const char32_t c : pc::DecodeUtf8(bytes))
     inputs.push_back(TermInput::Char(c));
   return DecodeBurst(inputs, layout);
+}
+
+std::vector<DecodedKey> DecodeEvents(std::string_view bytes, FunctionKeyLayout layout) {
+  KeyDecoder decoder(layout);
+  std::vector<DecodedKey> events;
+  for (const char32_t c : pc::DecodeUtf8(bytes))
+    decoder.Feed(TermInput::Char(c), events);
+  decoder.Flush(events);
+  return events;
 }
 
 }  // namespace host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/key_mapping.h"
 
 #include <array>
@@ -69,6 +70,49 @@ std::optional<pc::PcKey> Extended(std::uint8_t scan) {
 }
 
 }  // namespace
+
+std::optional<TermKey::Kind> CursorKeyOfFinal(char32_t final_byte) {
+  using Kind = TermKey::Kind;
+  switch (final_byte) {
+    case 'A':
+      return Kind::kUp;
+    case 'B':
+      return Kind::kDown;
+    case 'C':
+      return Kind::kRight;
+    case 'D':
+      return Kind::kLeft;
+    case 'H':
+      return Kind::kHome;
+    case 'F':
+      return Kind::kEnd;
+    case 'E':
+    case 'G':
+      return Kind::kCenter;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<TermKey> TildeKey(int number, std::uint8_t modifiers) {
+  using Kind = TermKey::Kind;
+  static constexpr std::pair<int, Kind> kEditing[] = {
+      {1, Kind::kHome}, {2, Kind::kIns},  {3, Kind::kDel},  {4, Kind::kEnd},
+      {5, Kind::kPgUp}, {6, Kind::kPgDn}, {7, Kind::kHome}, {8, Kind::kEnd},
+  };
+  for (const auto& [n, kind] : kEditing) {
+    if (n == number) return TermKey{kind, 0, modifiers};
+  }
+  // F1..F20 are 11..15, 17..21, 23..26, 28, 29, 31..34: gaps where the
+  // VT220 keyboard had them.
+  static constexpr std::array<int, 20> kFunctionCodes = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21,
+                                                         23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+  for (std::size_t i = 0; i < kFunctionCodes.size(); ++i) {
+    if (kFunctionCodes[i] == number)
+      return TermKey{Kind::kFunction, static_cast<std::uint8_t>(i + 1), modifiers};
+  }
+  return std::nullopt;
+}
 
 std::optional<pc::PcKey> PcKeyFor(TermKey key, FunctionKeyLayout layout) {
   const bool alt = key.modifiers & kModAlt, ctrl = key.modifiers & kModCtrl;

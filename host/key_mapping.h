@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a terminal key is on the PC keyboard: a pure mapping, with no curses.
 //
 // A terminal names keys in two ways: terminfo decodes a sequence into a key
@@ -55,6 +56,12 @@ enum class FunctionKeyLayout : std::uint8_t {
   // from Shift-F1 and Shift-F2.
   kShiftedFromF11,
 };
+
+// The keys that end in the same letter after CSI and SS3 (A..D the arrows,
+// H Home, F End, E and G the keypad's centre); nothing for other letters.
+std::optional<TermKey::Kind> CursorKeyOfFinal(char32_t final_byte);
+// ESC [ n ~ : the VT220 numbering of the editing and function keys.
+std::optional<TermKey> TildeKey(int number, std::uint8_t modifiers);
 
 // The PC key for a terminal key; nothing when the PC keyboard has no such key.
 std::optional<pc::PcKey> PcKeyFor(TermKey key, FunctionKeyLayout layout);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host's copy of the PC's screen: the screen memory, glyph RAM and cursor
 // it drew last, against which each frame's copy is compared, so that a
 // still screen costs a copy and a comparison and draws nothing (the tick

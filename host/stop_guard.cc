@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/stop_guard.h"
 
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <iterator>
 
 #include "host/terminal_stderr.h"
+#include "platform/stop_signals.h"
 
 namespace host::guard {
 namespace {
@@ -22,37 +24,27 @@ constexpr unsigned kGraceSeconds = 2;
 // program's), so that a stack overflow still restores the terminal.
 alignas(16) char alternate_stack[64 * 1024];
 
-// Signals that ask the program to end: the terminal closing (SIGHUP), a
-// logout or a kill (SIGTERM), an interrupt from outside (SIGINT).
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// Every other signal whose default action ends the process and which no
-// fault of the program raises: the program uses none of them, so they come
-// from outside (a kill, a CPU time limit) and stop it the same way, when
-// nothing else has taken them (a profiler's SIGPROF stays its own). The
-// real-time signals SIGRTMIN..SIGRTMAX join them at Install.
-constexpr int kOtherEndingSignals[] = {
-    SIGUSR1,   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-// Signals that stand for a failed write: ignored, so that the write fails
-// with EPIPE or EFBIG (a file past `ulimit -f`) where it happens, and its
-// caller reports it (a failed save keeps the song).
-constexpr int kWriteFailureSignals[] = {SIGPIPE, SIGXFSZ};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
-// Signals raised by the faulting instruction itself, which runs again (and
-// faults again, into the previous handler) when the handler returns.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// The stop signals are the list every program that keeps state outside
+// its memory catches (platform/stop_signals.h: the render's too). Those
+// that ask the program to end, the terminal closing (SIGHUP), a logout or a
+// kill (SIGTERM), an interrupt from outside (SIGINT), are taken whoever had
+// them; the others only when nothing else has taken them (a profiler's
+// SIGPROF stays its own). SIGALRM is one of them, and also the end of the
+// grace time (OnAlarm).
+constexpr int kAskingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+bool Asks(int sig) {
+  return std::find(std::begin(kAskingSignals), std::end(kAskingSignals), sig) !=
+         std::end(kAskingSignals);
+}
 
 struct State {
   Terminal terminal;
-  char reset[512] = {};
+  // Two buffers: a new string goes into the one not in use, then the
+  // handler is pointed at it, so a signal never sees half a string.
+  char reset[2][512] = {};
   std::atomic<std::size_t> reset_length = 0;
+  std::atomic<int> reset_in_use = 0;
   std::atomic<bool> installed = false;
   std::atomic<bool> restored = false;
   volatile sig_atomic_t stop_signal = 0;
@@ -102,8 +94,19 @@ void OnStopSignal(int sig) {
   alarm(kGraceSeconds);
 }
 
-void OnAlarm(int) {
-  DieOf(g.stop_signal != 0 ? g.stop_signal : SIGALRM);
+// The grace time's alarm, or a SIGALRM from outside: before a stop, that
+// is a stop signal like the others; during one it changes nothing, as they
+// do (the grace alarm then still has time left: it is set again).
+void OnAlarm(int sig) {
+  if (g.stop_signal == 0) {
+    OnStopSignal(sig);
+    return;
+  }
+  if (const unsigned left = alarm(0); left > 0) {
+    alarm(left);
+    return;
+  }
+  DieOf(g.stop_signal);
 }
 
 void OnResize(int) {
@@ -114,11 +117,10 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   RestoreNow();
   sigaction(sig, &g.previous[sig], nullptr);
   g.replaced[sig] = false;
-  const bool fault =
-      std::find(std::begin(kFaultSignals), std::end(kFaultSignals), sig) != std::end(kFaultSignals);
   // A fault recurs when the instruction runs again; anything sent (abort,
   // kill) is sent again, to be delivered when this handler returns.
-  if (!(fault && info != nullptr && info->si_code > 0)) raise(sig);
+  const bool raised_by_the_instruction = sig != SIGABRT && info != nullptr && info->si_code > 0;
+  if (!raised_by_the_instruction) raise(sig);
 }
 
 [[noreturn]] void OnTerminate() {
@@ -169,15 +171,20 @@ void Install(const Terminal& terminal) {
   g.stop_signal = 0;
   g.reset_length = 0;
   g.restored = false;
-  for (const int sig : kStopSignals)
-    Handle(sig, OnStopSignal, true);
-  for (const int sig : kOtherEndingSignals)
-    HandleIfDefault(sig, OnStopSignal);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
-    HandleIfDefault(sig, OnStopSignal);
-  for (const int sig : kWriteFailureSignals)
+  for (const int sig : pc::StopSignals()) {
+    if (sig == SIGALRM) continue;  // below
+    if (Asks(sig)) {
+      Handle(sig, OnStopSignal, true);
+    } else {
+      HandleIfDefault(sig, OnStopSignal);
+    }
+  }
+  // Ignored, so that the write fails with EPIPE or EFBIG (a file past
+  // `ulimit -f`) where it happens, and its caller reports it (a failed save
+  // keeps the song).
+  for (const int sig : pc::WriteFailureSignals())
     Handle(sig, SIG_IGN, false);
-  for (const int sig : kFatalSignals) {
+  for (const int sig : pc::FaultSignals()) {
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -191,8 +198,11 @@ void Install(const Terminal& terminal) {
 }
 
 void SetResetString(std::string_view reset) {
-  const std::size_t n = std::min(reset.size(), sizeof g.reset);
-  std::memcpy(g.reset, reset.data(), n);
+  const int next = 1 - g.reset_in_use.load();
+  const std::size_t n = std::min(reset.size(), sizeof g.reset[next]);
+  std::memcpy(g.reset[next], reset.data(), n);
+  g.reset_length.store(0);  // a handler in between writes nothing rather than a mix
+  g.reset_in_use.store(next);
   g.reset_length.store(n);
 }
 
@@ -209,7 +219,8 @@ void Uninstall() {
 
 void RestoreNow() {
   if (!g.installed.load() || g.restored.exchange(true)) return;
-  if (g.terminal.output_fd >= 0) WriteAll(g.terminal.output_fd, g.reset, g.reset_length.load());
+  if (g.terminal.output_fd >= 0)
+    WriteAll(g.terminal.output_fd, g.reset[g.reset_in_use.load()], g.reset_length.load());
   if (g.terminal.input_fd >= 0) tcsetattr(g.terminal.input_fd, TCSANOW, &g.terminal.saved);
   if (g.terminal.capture != nullptr) g.terminal.capture->Stop();
 }

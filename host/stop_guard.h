@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stop path of both hosts: stop signals ask the host to stop the program
 // normally, and on the paths where the host's own shutdown cannot run (fatal
 // signals, std::terminate, stop signals that the program does not answer in
@@ -5,16 +6,17 @@
 // back and installs it with none.
 //
 //   SIGINT, SIGTERM, SIGHUP,  ask the host to stop the program (a byte on the
-//   SIGUSR1, SIGUSR2, SIGXCPU, wake pipe; StopSignal() for a host that polls
-//   SIGVTALRM, SIGPROF,       it); the program ends at its next key
-//   SIGPWR, SIGSTKFLT, SIGIO, read and the host stops normally.
-//   SIGRTMIN..SIGRTMAX        More stop signals change nothing. If it has
-//   (every signal whose       not ended after a grace time: restore, then
-//   default action ends the   die of the first signal.
+//   SIGQUIT, SIGUSR1, SIGUSR2, wake pipe; StopSignal() for a host that polls
+//   SIGALRM, SIGXCPU,         it); the program ends at its next key
+//   SIGVTALRM, SIGPROF,       read and the host stops normally.
+//   SIGPWR, SIGSTKFLT, SIGIO, More stop signals change nothing. If it has
+//   SIGRTMIN..SIGRTMAX        not ended after a grace time (an alarm):
+//   (every signal whose       restore, then die of the first signal.
+//   default action ends the
 //   process, but the faults)
 //   SIGSEGV, SIGBUS, SIGFPE,  restore, then the previous handler or the
-//   SIGILL, SIGABRT, SIGQUIT, default action (a core dump, a sanitizer's
-//   SIGTRAP, SIGSYS           report).
+//   SIGILL, SIGABRT, SIGTRAP, default action (a core dump, a sanitizer's
+//   SIGSYS                    report).
 //   std::terminate            restore, then the previous terminate handler.
 //   SIGPIPE, SIGXFSZ          ignored: the write fails instead (EPIPE, EFBIG)
 //                             and its caller reports it.

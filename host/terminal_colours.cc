@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/terminal_colours.h"
 
 #include "host/text_attribute.h"

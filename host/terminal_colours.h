@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC's attribute byte in terminal colours: a pure mapping, with no curses.
 //
 // The attribute byte is read as the window host reads it (text_attribute.h).

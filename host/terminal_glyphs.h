@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which character a terminal shows for each PC character code: a pure
 // mapping, with no curses.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/terminal_host.h"
 
 #include <fcntl.h>
@@ -56,9 +57,13 @@ bool IsLinuxConsole(std::string_view term) {
 
 // ncursesw draws Unicode only in a UTF-8 locale; without one, take C.UTF-8
 // for the character type only (numbers and messages keep the user's locale).
-void UseUtf8Locale() {
+// A terminal in a single-byte locale still types that locale's bytes: their
+// table is taken first.
+std::optional<SingleByteCharset> UseUtf8Locale() {
   std::setlocale(LC_CTYPE, "");
+  std::optional<SingleByteCharset> charset = CharsetOfLocale();
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  return charset;
 }
 
 void WriteAll(int fd, std::string_view text) {
@@ -157,7 +162,7 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
     return "needs a terminal: standard input and output must be a terminal";
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') return "needs a terminal: TERM is not set";
-  UseUtf8Locale();
+  std::optional<SingleByteCharset> charset = UseUtf8Locale();
   if (auto why = UnusableTerminal(term, options.output_fd)) return why;
   if (tcgetattr(options.input_fd, &s.saved) != 0) return "cannot read the terminal's settings";
   if (pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) return "cannot create a pipe";
@@ -195,12 +200,16 @@ std::optional<std::string> StartTerminal(const TerminalOptions& options) {
   }
   config.glyphs = ChooseGlyphStyle(term);
   config.function_keys = DetectFunctionKeyLayout();
+  config.charset = charset;
   s.meta_escape = !IsLinuxConsole(term);
   if (s.meta_escape) {
     std::fflush(s.output);
     WriteAll(options.output_fd, kMetaSendsEscapeOn);
   }
-  guard::SetResetString(BuildResetString(s.meta_escape));
+  config.reset = BuildResetString(s.meta_escape);
+  guard::SetResetString(config.reset);
+  // Not the Linux console: it has no such protocol and its keyboard no releases.
+  config.ask_key_releases = options.key_releases && !IsLinuxConsole(term);
 
   ForgetHostStop();
   s.thread = std::thread(RunTerminalLoop, config);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host: shows the emulated PC's screen in a terminal and types
 // the terminal's keys into the PC's keyboard, through ncursesw. This module
 // is the only code that touches the terminal (host/README.md).
@@ -16,6 +17,9 @@ namespace host {
 struct TerminalOptions {
   int input_fd = 0;  // the terminal's input and output; both must be a terminal
   int output_fd = 1;
+  // Asks a terminal that speaks the kitty keyboard protocol to report key
+  // releases (and asks only where it answers the query).
+  bool key_releases = true;
 };
 
 // Takes over the terminal and starts the host thread. Returns a message for

@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/terminal_input.h"
 
+#include <langinfo.h>
 #include <ncursesw/curses.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <optional>
+#include <string_view>
 
 namespace host {
 namespace {
@@ -63,9 +68,38 @@ std::optional<TermKey> TermKeyFromCurses(int code) {
 
 }  // namespace
 
-CursesRead ReadCursesInput() {
+std::optional<SingleByteCharset> CharsetOfLocale() {
+  const std::string_view codeset = nl_langinfo(CODESET);
+  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968" || MB_CUR_MAX != 1) return std::nullopt;
+  SingleByteCharset charset;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const wint_t c = btowc(b);
+    charset.high[static_cast<std::size_t>(b - 0x80)] = c == WEOF ? 0 : static_cast<char32_t>(c);
+  }
+  return charset;
+}
+
+CursesRead ReadCursesInput(const SingleByteCharset* charset) {
   wint_t ch = 0;
-  const int result = wget_wch(stdscr, &ch);
+  int result = ERR;
+  if (charset != nullptr) {
+    // Bytes as they come, keys as ncurses knows them.
+    const int code = wgetch(stdscr);
+    if (code == ERR) return {};
+    if (code >= KEY_MIN) {
+      result = KEY_CODE_YES;
+      ch = static_cast<wint_t>(code);
+    } else if (code >= 0x80) {
+      const char32_t c = charset->high[static_cast<std::size_t>(code - 0x80)];
+      if (c == 0) return {};
+      return {CursesRead::Kind::kInput, TermInput::Char(c)};
+    } else {
+      result = OK;
+      ch = static_cast<wint_t>(code);
+    }
+  } else {
+    result = wget_wch(stdscr, &ch);
+  }
   if (result == ERR) return {};
   if (result == KEY_CODE_YES) {
     const int code = static_cast<int>(ch);

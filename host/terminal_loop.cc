@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/terminal_loop.h"
 
 #include <ncursesw/curses.h>
@@ -9,15 +10,19 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/frame_schedule.h"
 #include "host/host_stop.h"
 #include "host/key_decoder.h"
+#include "host/kitty_keys.h"
 #include "host/screen_copy.h"
 #include "host/stop_guard.h"
 #include "host/terminal_input.h"
 #include "host/terminal_screen.h"
+#include "platform/key_switches.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -26,10 +31,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A terminal that is gone reads as ready with nothing in it, again and again.
+// A terminal that is gone reads as ready with no byte in it, again and
+// again. (Ready with bytes that made no character is no hang-up: they are
+// dropped.)
 constexpr int kEmptyReadsForHangUp = 3;
 // Units read in one go before the screen gets its turn.
 constexpr int kMaxReadsPerWake = 4096;
+
+// The kitty keyboard protocol: the query, the push of our flags, the pop.
+constexpr std::string_view kKittyQuery = "\033[?u";
+constexpr std::string_view kKittyPop = "\033[<u";
+std::string KittyPush() {
+  return "\033[>" + std::to_string(kKittyFlags) + "u";
+}
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
 
 class TerminalLoop {
  public:
@@ -44,6 +67,7 @@ class TerminalLoop {
   bool HandleWake();  // false when told to quit
   void ReadTerminal(short revents);
   void PushKeys();
+  void AnswerOfKeyboard();
   void Frame();
   void Resize();
   void LoseTerminal();
@@ -52,7 +76,8 @@ class TerminalLoop {
   LoopConfig config_;
   KeyDecoder decoder_;
   ScreenPainter painter_;
-  std::vector<pc::PcKey> keys_;
+  std::vector<DecodedKey> keys_;
+  bool kitty_pushed_ = false;
   ScreenCopy screen_;
   CharacterMap chars_{};
   bool terminal_alive_ = true;
@@ -63,12 +88,19 @@ class TerminalLoop {
 
 void TerminalLoop::Run() {
   painter_.SetUp();
+  // Answered only by terminals that speak the protocol; the others ignore it.
+  if (config_.ask_key_releases) WriteAll(config_.output_fd, kKittyQuery);
   for (;;) {
     pollfd fds[2] = {{config_.wake_fd, POLLIN, 0},
                      {terminal_alive_ ? config_.input_fd : -1, POLLIN, 0}};
     poll(fds, 2, MillisecondsToNextEvent());
     if ((fds[0].revents & POLLIN) && !HandleWake()) {
-      if (terminal_alive_) painter_.HandBack();  // curses' endwin comes next
+      if (terminal_alive_) {
+        painter_.HandBack();  // curses' endwin comes next
+        // On the alternate screen, whose stack it was pushed on.
+        if (kitty_pushed_) WriteAll(config_.output_fd, kKittyPop);
+      }
+      guard::SetResetString(config_.reset);
       return;
     }
     if (fds[1].revents != 0) ReadTerminal(fds[1].revents);
@@ -114,17 +146,27 @@ bool TerminalLoop::HandleWake() {
 }
 
 void TerminalLoop::ReadTerminal(short revents) {
+  // What waits to be read before ncurses reads it: bytes that make no
+  // character leave no unit, but they were there.
+  int waiting = 0;
+  if (ioctl(config_.input_fd, FIONREAD, &waiting) != 0) waiting = 0;
+  const SingleByteCharset* charset = config_.charset ? &*config_.charset : nullptr;
   int units = 0;
   while (units < kMaxReadsPerWake) {
-    const CursesRead read = ReadCursesInput();
+    const CursesRead read = ReadCursesInput(charset);
     if (read.kind == CursesRead::Kind::kNothing) break;
     ++units;
     if (read.kind == CursesRead::Kind::kResize) Resize();
     if (read.kind == CursesRead::Kind::kInput) decoder_.Feed(read.input, keys_);
   }
   if (units == 0) {
-    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) || ++empty_reads_ >= kEmptyReadsForHangUp)
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
       LoseTerminal();
+    } else if (waiting > 0) {
+      empty_reads_ = 0;
+    } else if (++empty_reads_ >= kEmptyReadsForHangUp) {
+      LoseTerminal();
+    }
     return;
   }
   empty_reads_ = 0;
@@ -141,10 +183,32 @@ void TerminalLoop::ReadTerminal(short revents) {
 
 void TerminalLoop::PushKeys() {
   if (keys_.empty()) return;
-  for (const pc::PcKey key : keys_)
-    pc::PushKey(key);
+  for (const DecodedKey& key : keys_) {
+    switch (key.kind) {
+      case DecodedKey::Kind::kPress:
+        if (key.from.code != 0) pc::RecordKeyDown(key.from);
+        pc::PushKey(key.key, key.from, key.repeat);
+        break;
+      case DecodedKey::Kind::kRelease:
+        pc::RecordKeyUp(key.from);
+        pc::PushKeyUp(key.from);
+        break;
+      case DecodedKey::Kind::kKeyboardFlags:
+        AnswerOfKeyboard();
+        break;
+    }
+  }
   keys_.clear();
   frames_.KeyArrived(Clock::now());
+}
+
+// The terminal answered the query: it speaks the protocol. Our flags go on
+// its stack, and the emergency restore takes them off first.
+void TerminalLoop::AnswerOfKeyboard() {
+  if (!config_.ask_key_releases || kitty_pushed_) return;
+  WriteAll(config_.output_fd, KittyPush());
+  kitty_pushed_ = true;
+  guard::SetResetString(std::string("\030") + std::string(kKittyPop) + config_.reset);
 }
 
 void TerminalLoop::Frame() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bytes that take a terminal from the picture it shows to the next one,
 // written by the host itself rather than by curses' doupdate: only the cells
 // that changed, each colour and attribute only when it changes, and the

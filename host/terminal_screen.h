@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the PC's text screen: the cells that changed since the last frame,
 // in Unicode characters and the colours of their attributes, and the hardware
 // cursor. The host writes them itself (terminal_output.h) where the terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps what the process writes to stderr off the screen while curses owns
 // the terminal: fd 2 goes to an unlinked temporary file, and what it caught
 // is copied to the real stderr once the terminal is given back.

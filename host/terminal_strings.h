@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What TerminalWriter needs from the terminal, read from its terminfo entry
 // once curses has set the terminal up.
 #pragma once

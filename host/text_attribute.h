@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What both hosts read out of the PC's attribute byte, and VGA's colours.
 //
 // Attribute: foreground bits 0..3, background bits 4..6, blink bit 7 (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC's text screen as VGA text mode draws it, into a pixel buffer: a pure
 // painter, with no window, which the window host copies to its window and
 // the tests read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host: shows the emulated PC's text screen in a window of its
 // own, as a VGA card draws it (text_mode_painter.h), through SDL2, and types
 // the window's keys into the PC's keyboard, with their releases

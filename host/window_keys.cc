@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/window_keys.h"
 
 #include <algorithm>
@@ -239,38 +240,77 @@ bool IsFullScreenKey(SDL_Keycode sym, Uint16 mod) {
          !(mod & (KMOD_CTRL | KMOD_SHIFT));
 }
 
-void WindowKeyboard::KeyDown(const SDL_KeyboardEvent& event, std::vector<pc::PcKey>& out) {
-  if (const std::optional<pc::KeySwitch> key = KeySwitchFor(event.keysym.scancode)) {
+void WindowKeyboard::KeyDown(const SDL_KeyboardEvent& event, std::vector<WindowKeyEvent>& out) {
+  const std::optional<pc::KeySwitch> key = KeySwitchFor(event.keysym.scancode);
+  if (key) {
     pc::RecordKeyDown(*key);
     if (std::find(held_.begin(), held_.end(), *key) == held_.end()) held_.push_back(*key);
   }
+  last_down_ = key.value_or(pc::KeySwitch{});
+  last_repeat_ = event.repeat != 0;
   const SdlKeyResult result = PcKeyForSdlKey(event.keysym.sym, event.keysym.mod);
   drop_text_ = result.consumed;
-  if (result.key) out.push_back(*result.key);
+  if (result.key) out.push_back({false, *result.key, last_down_, last_repeat_});
 }
 
-void WindowKeyboard::KeyUp(const SDL_KeyboardEvent& event) {
+void WindowKeyboard::KeyUp(const SDL_KeyboardEvent& event, std::vector<WindowKeyEvent>& out) {
   const std::optional<pc::KeySwitch> key = KeySwitchFor(event.keysym.scancode);
   if (!key) return;
   pc::RecordKeyUp(*key);
+  if (std::find(held_.begin(), held_.end(), *key) != held_.end())
+    out.push_back({true, {}, *key, false});
   std::erase(held_, *key);
 }
 
-void WindowKeyboard::Text(std::string_view utf8, std::vector<pc::PcKey>& out) {
+void WindowKeyboard::Text(std::string_view utf8, std::vector<WindowKeyEvent>& out) {
   if (drop_text_) {
     drop_text_ = false;
     return;
   }
   for (const char32_t c : pc::DecodeUtf8(utf8)) {
-    if (const std::optional<pc::PcKey> key = PcKeyForChar(c)) out.push_back(*key);
+    if (const std::optional<pc::PcKey> key = PcKeyForChar(c))
+      out.push_back({false, *key, last_down_, last_repeat_});
   }
 }
 
-void WindowKeyboard::ReleaseAll() {
-  for (const pc::KeySwitch key : held_)
+void WindowKeyboard::ReleaseAll(std::vector<WindowKeyEvent>& out) {
+  for (const pc::KeySwitch key : held_) {
     pc::RecordKeyUp(key);
+    out.push_back({true, {}, key, false});
+  }
   held_.clear();
   drop_text_ = false;
+}
+
+namespace {
+
+void PressesOnly(const std::vector<WindowKeyEvent>& events, std::vector<pc::PcKey>& out) {
+  for (const WindowKeyEvent& e : events)
+    if (!e.release) out.push_back(e.key);
+}
+
+}  // namespace
+
+void WindowKeyboard::KeyDown(const SDL_KeyboardEvent& event, std::vector<pc::PcKey>& out) {
+  std::vector<WindowKeyEvent> events;
+  KeyDown(event, events);
+  PressesOnly(events, out);
+}
+
+void WindowKeyboard::KeyUp(const SDL_KeyboardEvent& event) {
+  std::vector<WindowKeyEvent> events;
+  KeyUp(event, events);
+}
+
+void WindowKeyboard::Text(std::string_view utf8, std::vector<pc::PcKey>& out) {
+  std::vector<WindowKeyEvent> events;
+  Text(utf8, events);
+  PressesOnly(events, out);
+}
+
+void WindowKeyboard::ReleaseAll() {
+  std::vector<WindowKeyEvent> events;
+  ReleaseAll(events);
 }
 
 }  // namespace host

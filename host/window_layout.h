@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the 720 x 400 picture goes in a window: at the largest whole scale
 // that fits (each pixel scale x scale, so that glyphs stay sharp), centred,
 // black around it, so that it keeps VGA's shape at any window size.

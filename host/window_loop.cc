@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/window_loop.h"
 
 #include <SDL.h>
@@ -32,7 +33,8 @@ void OnDisplayLost() {
 
 class WindowLoop {
  public:
-  WindowLoop(SDL_Window* window, WindowLink& link) : window_(window), link_(link) {}
+  WindowLoop(SDL_Window* window, WindowLink& link, bool key_releases)
+      : window_(window), link_(link), key_releases_(key_releases) {}
   void Run();
 
  private:
@@ -45,8 +47,9 @@ class WindowLoop {
 
   SDL_Window* window_;
   WindowLink& link_;
+  const bool key_releases_;  // typed into the key queue with the keys
   WindowKeyboard keyboard_;
-  std::vector<pc::PcKey> keys_;
+  std::vector<WindowKeyEvent> keys_;
   ScreenCopy screen_;
   FrameSchedule frames_{Clock::now()};
   const Clock::time_point start_ = Clock::now();
@@ -71,8 +74,13 @@ void WindowLoop::Run() {
     if (guard::StopSignal() != 0) StopOnce();
     const Clock::time_point now = Clock::now();
     if (!keys_.empty()) {
-      for (const pc::PcKey key : keys_)
-        pc::PushKey(key);
+      for (const WindowKeyEvent& e : keys_) {
+        if (!e.release) {
+          pc::PushKey(e.key, key_releases_ ? e.from : pc::KeySwitch{}, e.repeat);
+        } else if (key_releases_) {
+          pc::PushKeyUp(e.from);
+        }
+      }
       keys_.clear();
       frames_.KeyArrived(now);
     }
@@ -110,7 +118,7 @@ void WindowLoop::Handle(const SDL_Event& event) {
       keyboard_.KeyDown(event.key, keys_);
       return;
     case SDL_KEYUP:
-      keyboard_.KeyUp(event.key);
+      keyboard_.KeyUp(event.key, keys_);
       return;
     case SDL_TEXTINPUT:
       keyboard_.Text(event.text.text, keys_);
@@ -131,7 +139,7 @@ void WindowLoop::Handle(const SDL_Event& event) {
           frames_.FrameNow(Clock::now());
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          keyboard_.ReleaseAll();
+          keyboard_.ReleaseAll(keys_);
           return;
         default:
           return;
@@ -242,7 +250,7 @@ void RunWindowLoop(const WindowOptions& options, WindowLink& link) {
   WatchForDisplayLoss(OnDisplayLost);
   link.Set(WindowLink::State::kRunning);
   try {
-    WindowLoop loop(window, link);
+    WindowLoop loop(window, link, options.key_releases);
     loop.Run();
   } catch (const std::exception&) {
     // Without its window the program cannot be used: stop it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's thread: SDL's video, the window and its events live on
 // it alone. It turns key events into PC keys and draws what changed on the
 // PC's screen into the window.
@@ -13,6 +14,9 @@ namespace host {
 struct WindowOptions {
   int scale = 0;  // each VGA pixel as scale x scale; 0: the largest that fits the display
   bool fullscreen = false;
+  // The keys' releases, and the key that typed each character, into the
+  // key queue; false: keys alone, as a terminal types them.
+  bool key_releases = true;
 };
 
 // What the loop and the thread that started it tell each other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The block commands of the pattern editor: marks (a run of lines in one
 // channel, or the whole pattern), the clipboard, and copy, paste, overwrite
 // and clear, always on both planes of the pattern shown (EditPattern).

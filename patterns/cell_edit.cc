@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "patterns/cell_edit.h"
 
 #include "engine/editor_state.h"

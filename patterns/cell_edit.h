@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The edits of the pattern editor on the pattern planes: a note typed into
 // the cell under the cursor, a cell inserted or deleted in one channel.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes OUT, a header with the number of lines of the program's source text
 # (the .cc and .h files of FOLDERS, "|"-separated, under SOURCE_DIR) and the
 # name and version of the compiler. The file is rewritten only when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "patterns/edit_cursor.h"
 
 #include "engine/song.h"

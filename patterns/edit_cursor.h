@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pattern editor's cursor: the pattern line in the grid's first row, the
 // grid row the cursor is on, and the cell of a channel it is in. The values
 // live in the globals EditTopLine, EditCursorRow, EditChannel and EditColumn

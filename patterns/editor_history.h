@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl-Z and Ctrl-Y in the pattern editor: the song's step is taken back or
 // done again, and the cursor goes to the first cell it changed (pattern,
 // line, channel, and the note or command column), so that the user sees what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pattern editor's own keys, after the global hot keys: what each does to
 // the editor state, the song and the planes. The screen draws the result.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "patterns/entry_keys.h"
 
 namespace {
@@ -65,4 +66,11 @@ CommandDigits NextCommandDigits(CommandDigits d, std::uint8_t key) {
     d.end = CommandDigits::End::kCancelled;
   }
   return d;
+}
+
+std::optional<NoteByte> NoteOfMidi(std::uint8_t midi_note) {
+  constexpr int kMidiC4 = 60, kNoteC4 = 49;
+  const int n = midi_note - kMidiC4 + kNoteC4;
+  if (n < kFirstNote || n > kLastNote) return std::nullopt;
+  return static_cast<NoteByte>(n);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the typing keys mean in the pattern editor's two columns: the piano
 // layout of the note column (ToneKeys) and the command letters with their
 // value ranges (CommandKeys, CommandLimits), and the digit entry of a
@@ -27,6 +28,10 @@ std::uint8_t ToneSemitone(char key);
 // s + 12 * octave, "O" OFF, "." empty; nothing for any other key. A tone
 // above B-7 is stored as it is (it shows "???" and plays nothing).
 std::optional<NoteByte> NoteForKey(char key, std::uint8_t octave);
+
+// The note a MIDI keyboard's key plays: MIDI 60 is C-4 (261.6 Hz); nothing
+// outside C-0..B-7 (MIDI 12..107).
+std::optional<NoteByte> NoteOfMidi(std::uint8_t midi_note);
 
 // "." clears the command cell; the four letters begin a command.
 inline constexpr std::string_view CommandKeys = ".UDIV";

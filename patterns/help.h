@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two help boxes. Both pop up over whatever is shown and leave it as it
 // was; the live displays pause while they are open.
 #pragma once

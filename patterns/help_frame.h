@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The block frame both help boxes are drawn in.
 #pragma once
 

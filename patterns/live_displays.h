@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The three views the timer tick draws while a song plays: the pattern lines
 // around the line being played (through the console), the voices in the nine
 // chip channels and the nine level meters (straight into screen memory). The

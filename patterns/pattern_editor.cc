@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "patterns/pattern_editor.h"
 
 #include <cstdint>
@@ -9,12 +10,15 @@
 #include "engine/song_history.h"
 #include "patterns/block.h"
 #include "patterns/cell_edit.h"
+#include "patterns/chord_entry.h"
 #include "patterns/edit_cursor.h"
 #include "patterns/editor_history.h"
 #include "patterns/editor_keys.h"
 #include "patterns/entry_keys.h"
 #include "patterns/help.h"
+#include "patterns/note_echo.h"
 #include "patterns/screen_frame.h"
+#include "platform/keyboard.h"
 #include "platform/pc_keys.h"
 #include "shell/command_key.h"
 #include "shell/dispatch.h"
@@ -113,6 +117,71 @@ void ActOnKey(std::uint8_t key) {
   }
 }
 
+// What the editor plays and enters beyond its keys (ReadInput):
+// MIDI notes, releases, the heard notes' time.
+struct PlayedInput {
+  ChordEntry chord;
+  NoteEcho echo;
+};
+
+// A MIDI note-on into the note column, as a typed tone key (one step, the
+// cursor advanced), or into the chord it joins (the same step).
+void EnterMidiNote(PlayedInput& played, const pc::MidiNote& on) {
+  const auto note = NoteOfMidi(on.note);
+  if (!note || EditColumn != kNoteColumn) return;
+  const auto target = played.chord.NoteOn(on, CursorLine(), EditChannel);
+  if (!target) return;
+  NoteAt(EditPattern, target->line, target->channel) = *note;
+  if (target->new_chord) {
+    AdvanceEditCursor();
+    CommitSongStep();
+  } else {
+    AmendLastSongStep();
+  }
+  played.echo.Entered(EditPattern, target->line, target->channel, *note,
+                      NoteSource::Midi(on.channel, on.note), !target->new_chord, on.arrived);
+}
+
+void ActOnPlayedInput(PlayedInput& played, const pc::InputEvent& input) {
+  switch (input.kind) {
+    case pc::InputEvent::Kind::kMidi:
+      if (input.midi.on) {
+        EnterMidiNote(played, input.midi);
+      } else {
+        played.chord.NoteOff(input.midi);
+        played.echo.Released(NoteSource::Midi(input.midi.channel, input.midi.note));
+      }
+      break;
+    case pc::InputEvent::Kind::kKeyUp:
+      played.echo.Released(NoteSource::Key(input.key));
+      break;
+    case pc::InputEvent::Kind::kTimedOut:
+      played.echo.TimeUp(NoteEcho::Clock::now());
+      break;
+    case pc::InputEvent::Kind::kKey:
+      break;
+  }
+}
+
+// A key as the editor has it, and the note it entered heard.
+void ActOnTypedKey(PlayedInput& played, std::uint8_t key, const pc::InputEvent& input) {
+  played.chord.End();
+  if (key == kEchoToggleKey) {
+    EchoNotesOn = !EchoNotesOn;
+    played.echo.EndAll();
+    return;
+  }
+  const int line = CursorLine(), channel = EditChannel;
+  const bool tone = EditColumn == kNoteColumn && ToneSemitone(static_cast<char>(key)) != 0;
+  ActOnKey(key);
+  CommitSongStep();  // whatever the key changed in the song is one step
+  // A held key's repeat enters its note again, as ever, and
+  // strikes it again: the release ends it.
+  if (tone)
+    played.echo.Entered(EditPattern, line, channel, NoteAt(EditPattern, line, channel),
+                        NoteSource::Key(input.key), false, NoteEcho::Clock::now());
+}
+
 }  // namespace
 
 void DrawPatternEditorFrame() {
@@ -176,18 +245,25 @@ void EnterCommand(char key) {
 
 void RunPatternEditor() {
   DrawPatternEditorFrame();
+  PlayedInput played;
   for (;;) {
     DrawPatternGrid();
-    auto key = static_cast<std::uint8_t>(UpCase(static_cast<char>(ReadKey())));
-    // The Part's keys leave the two codes of the history keys to no one.
+    const pc::InputEvent input = pc::ReadInput(played.echo.Deadline());
+    if (input.kind != pc::InputEvent::Kind::kKey) {
+      ActOnPlayedInput(played, input);
+      continue;
+    }
+    auto key = static_cast<std::uint8_t>(UpCase(static_cast<char>(input.byte)));
+    // The editor's own keys give the history keys' two codes no meaning.
     if (IsHistoryKey(key)) {
+      played.chord.End();
       ApplyEditorHistoryKey(key);
     } else {
-      ActOnKey(key);
-      CommitSongStep();  // whatever the key changed in the song is one step
+      ActOnTypedKey(played, key, input);
     }
     if (NextScreen == kPatternEditorScreen) NextScreen = kNoScreen;
     if (key == kKeyEsc || NextScreen != kNoScreen) break;
   }
+  played.echo.EndAll();
   LeavePatternEditor();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pattern editor: the grid of pattern EditPattern, 17 of its 64 lines at
 // a time, with the level meters and the channel voices at its right, which
 // the tick keeps moving. Reached through NextScreen 2.

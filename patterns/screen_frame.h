@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the pattern editor and the trace screen draw their frames with: both
 // redraw rows 2 to 22 whole, between the menu bar and the status lines.
 #pragma once

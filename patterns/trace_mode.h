@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Trace mode: the screen for following the song. The left half shows the
 // lines of the pattern being played around the current one, the right half
 // the meters and the channel voices with their register bytes; the tick

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A bounds-checked reader of outside bytes. Every read names the field it
 // reads, so that a short or damaged file is reported as "which field, at
 // which offset", and nothing is ever read past the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FM chip's ports on the bus: the AdLib ports 388h/389h and the
 // SoundBlaster's FM ports at its base + 8 and + 9 (228h/229h at 220h,
 // 248h/249h at 240h). An even port takes the register index, an odd one the

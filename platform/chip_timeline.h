@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated card's chip on the machine's time line: every port write
 // reaches the chip at the time of its stamp. The real-time audio output and
 // the offline renderer both render through this, so the same writes at the

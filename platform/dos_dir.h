@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Directory listings as the PC program reads them: entries that match a mask,
 // with attributes, size and the packed DOS date and time.
 #pragma once

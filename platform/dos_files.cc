@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/dos_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,12 +9,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/dos_names.h"
 #include "platform/machine_lock.h"
 #include "platform/program.h"
+#include "platform/replacement_files.h"
 
 namespace pc {
 namespace {
@@ -172,20 +178,21 @@ int Rewrite(DosFile& f, std::uint32_t record_size) {
 
 int RewriteReplacing(DosFile& f, std::uint32_t record_size) {
   if (f.host_path.empty()) f.host_path = ResolveHostPath(f.name);
-  const std::size_t slash = f.host_path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : f.host_path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? f.host_path : f.host_path.substr(slash + 1);
-  std::string temp = dir + "." + base + ".XXXXXX";
   int fd;
   int err = 0;
+  std::string replaced, temp;
   {
     MachineUnlock during_the_system_call;
-    fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) err = errno;
+    const std::optional<std::string> file = ReplacedFile(f.host_path);
+    replaced = file.value_or(f.host_path);
+    temp = TemporaryTemplate(replaced);
+    fd = file ? ::mkostemp(temp.data(), O_CLOEXEC) : -1;
+    if (fd < 0) err = file ? errno : ELOOP;
   }
-  if (fd < 0) return Check(f, CodeForOpen(err, f.host_path));
+  if (fd < 0) return Check(f, CodeForOpen(err, replaced));
   f.fd = fd;
   f.temp_path = temp;
+  f.replaced = replaced;
   f.record_size = record_size == 0 ? 1 : record_size;
   return kIoOk;
 }
@@ -282,17 +289,18 @@ int Close(DosFile& f) {
       if (err == 0) {
         // Keep the permissions of the file that is replaced.
         struct stat st {};
-        if (::stat(f.host_path.c_str(), &st) == 0)
+        if (::stat(f.replaced.c_str(), &st) == 0)
           ::chmod(f.temp_path.c_str(), st.st_mode & 07777);
         else
           ::chmod(f.temp_path.c_str(), 0666 & ~CurrentUmask());
-        if (::rename(f.temp_path.c_str(), f.host_path.c_str()) != 0) err = errno;
+        if (::rename(f.temp_path.c_str(), f.replaced.c_str()) != 0) err = errno;
       }
       if (err != 0) ::unlink(f.temp_path.c_str());
     }
   }
   f.fd = -1;
   f.temp_path.clear();
+  f.replaced.clear();
   return err == 0 ? kIoOk : Check(f, CodeForErrno(err, true));
 }
 
@@ -303,6 +311,28 @@ void Discard(DosFile& f) {
   if (!f.temp_path.empty()) ::unlink(f.temp_path.c_str());
   f.fd = -1;
   f.temp_path.clear();
+  f.replaced.clear();
+}
+
+int RemoveStaleReplacements(std::string_view host_dir, std::string_view mask,
+                            std::chrono::seconds older_than) {
+  MachineUnlock during_the_system_calls;
+  const std::string dir(host_dir);
+  DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (listing == nullptr) return 0;
+  const std::time_t before = std::time(nullptr) - older_than.count();
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!IsTemporaryOf(entry->d_name, mask)) continue;
+    struct stat st {};
+    const int at = ::dirfd(listing);
+    if (::fstatat(at, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_mtime > before)
+      continue;
+    if (::unlinkat(at, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(listing);
+  return removed;
 }
 
 std::string CurrentDirectory() {
@@ -314,6 +344,30 @@ std::string CurrentHostDirectory() {
   if (::getcwd(buf.data(), buf.size()) == nullptr) return "/";
   buf.resize(std::strlen(buf.c_str()));
   return buf;
+}
+
+std::string DirectoryOfFile(std::string_view host_path) {
+  std::string path(host_path);
+  if (path.empty() || path.front() != '/') path = CurrentHostDirectory() + "/" + path;
+  const std::size_t slash = path.rfind('/');
+  const std::string opened = slash == 0 ? "/" : path.substr(0, slash);
+  std::string dir = std::filesystem::path(opened).lexically_normal().string();
+  {
+    MachineUnlock during_the_system_calls;
+    struct stat named {
+    }, real{};
+    const bool same = ::stat(dir.c_str(), &named) == 0 && ::stat(opened.c_str(), &real) == 0 &&
+                      named.st_dev == real.st_dev && named.st_ino == real.st_ino;
+    if (!same) {
+      std::string resolved(PATH_MAX, '\0');
+      if (::realpath(opened.c_str(), resolved.data()) != nullptr) {
+        resolved.resize(std::strlen(resolved.c_str()));
+        dir = resolved;
+      }
+    }
+  }
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
 }
 
 int ChangeDirectory(std::string_view dos_dir) {

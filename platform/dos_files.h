@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS-style file services: files of fixed-size records, named in code page
 // 437, with result codes in the PC's numbering.
 //
@@ -8,6 +9,7 @@
 // is read or written.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +38,7 @@ struct DosFile {
   std::string name;       // as the program bound it (code page 437)
   std::string host_path;  // where it lives
   std::string temp_path;  // for a replacing create: the file being written
+  std::string replaced;   // and the file it replaces (where a symbolic link leads)
   int fd = -1;
   std::uint32_t record_size = 128;
   bool IsOpen() const { return fd >= 0; }
@@ -61,8 +64,18 @@ int Reset(DosFile& f, std::uint32_t record_size);
 int Rewrite(DosFile& f, std::uint32_t record_size);
 // Creates a new file that replaces the named one only when Close succeeds:
 // the records go to a temporary file beside it, renamed over it at Close. A
-// failed write or Discard leaves the old file as it was.
+// failed write or Discard leaves the old file as it was. A name that is a
+// symbolic link replaces the file the link leads to, and the link stays; a
+// hard link is split (the rename puts a new file under the one name).
 int RewriteReplacing(DosFile& f, std::uint32_t record_size);
+
+// Removes what replacing creates of names the DOS mask takes left in the
+// directory (host path, UTF-8, ending in "/") when they never reached their
+// Close (the process was killed): their temporaries, regular files at least
+// `older_than` old, so that a save under way keeps its own. The count
+// removed.
+int RemoveStaleReplacements(std::string_view host_dir, std::string_view mask,
+                            std::chrono::seconds older_than);
 
 // Reads up to count records into buf. With done == nullptr fewer records
 // than count is an error (kIoReadError); otherwise *done tells how many.
@@ -83,5 +96,12 @@ int ChangeDirectory(std::string_view dos_dir);
 // The current directory as the host names it (UTF-8), for file operations in
 // a directory whose name code page 437 cannot show.
 std::string CurrentHostDirectory();
+
+// The directory of a file (host path, UTF-8, relative to the current
+// directory) as a listing's moves would name it: absolute, without "." and
+// ".." parts, ending in "/". Where that names another directory than the
+// one the system opens the file in (a symbolic link before ".."), the
+// system's, without links.
+std::string DirectoryOfFile(std::string_view host_path);
 
 }  // namespace pc

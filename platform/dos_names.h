@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS names on a POSIX file system: the program names files in code page 437
 // with "/" between directories; on disk they are UTF-8. A name that does not
 // exist exactly is looked up case-insensitively, part by part, for creating as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless host: runs the program's foreground on its own thread on the
 // emulated PC, for tests. A test types keys by name, waits until the program
 // waits for a key, runs ticks itself (the timer thread stays off), and reads
@@ -23,6 +24,10 @@ namespace pc {
 
 class HeadlessHost {
  public:
+  // How long a wait may last before it counts as failed: only a failing test
+  // waits this long, so it is wide for a machine whose cores are all busy.
+  static constexpr std::chrono::milliseconds kWaitLimit{30'000};
+
   // Powers the machine on; the machine clock is manual and moves with ticks.
   explicit HeadlessHost(const MachineConfig& config = {});
   ~HeadlessHost();  // stops a program that still runs
@@ -42,7 +47,7 @@ class HeadlessHost {
 
   // Waits until the program is blocked in ReadKey with nothing queued; false
   // when it did not get there in time (or has ended).
-  bool WaitForKeyWait(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool WaitForKeyWait(std::chrono::milliseconds timeout = kWaitLimit);
 
   // Runs n timer ticks synchronously; the machine clock follows them.
   void RunTicks(int n);
@@ -60,7 +65,7 @@ class HeadlessHost {
   void ClearPortLog();
 
   // Waits for the program to end by itself; true when it did in time.
-  bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool WaitForExit(std::chrono::milliseconds timeout = kWaitLimit);
   bool Finished() const;
   // Stops a running program (its next key read ends it) and joins it.
   ProgramResult Stop();

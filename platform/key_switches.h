@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard's own view of its keys: which are held down, and the make and
 // break codes it sends for them (scan code set 1, as port 60h gives them),
 // beside the BIOS key queue of keyboard.h that the program reads.

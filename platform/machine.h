@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Power-on for the emulated PC: every device back to its start state.
 #pragma once
 

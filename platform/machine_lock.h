@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine lock: one mutex that stands for "the CPU is running the
 // program". The foreground holds it at all times except while it waits for a
 // key (and around the host's own file system calls); the tick takes it for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC keyboard's scan codes for the keys the program knows, and the key
 // names of its help texts ("F2", "#F6" for Shift-F6, "Alt-X", "PgDn", "z").
 #pragma once

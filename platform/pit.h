@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programmable interval timer (channel 0), the user timer interrupt 1Ch
 // and the timer thread that raises it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/port_bus.h"
 
 #include <algorithm>
@@ -24,6 +25,9 @@ struct BusState {
   const MachineClock* clock = nullptr;
   double bus_time = 0;
   bool in_tick = false;
+  // The tick's nominal time, until its first access moves the bus there.
+  bool tick_start_pending = false;
+  double tick_start = 0;
   bool log_on = false;
   std::vector<PortAccess> log;
 };
@@ -42,15 +46,26 @@ const MachineClock& Clock() {
   return clock != nullptr ? *clock : steady;
 }
 
-// A foreground access starts no earlier than the present time.
+// A foreground access starts no earlier than the clock's soonest time.
 [[gnu::noinline]] void CatchUpWithClock(BusState& b) {
-  b.bus_time = std::max(b.bus_time, Clock().NowSamples());
+  b.bus_time = std::max(b.bus_time, Clock().SoonestSamples());
+}
+
+// Where the next access starts: in the foreground no earlier than the
+// clock's soonest time, in a tick no earlier than the tick's start.
+inline void StartAccess(BusState& b) {
+  if (!b.in_tick) {
+    CatchUpWithClock(b);
+  } else if (b.tick_start_pending) {
+    b.bus_time = std::max(b.bus_time, b.tick_start);
+    b.tick_start_pending = false;
+  }
 }
 
 // The time at which the next access happens; advances the bus by one cycle.
 inline double TakeAccessTime() {
   BusState& b = Bus();
-  if (!b.in_tick) CatchUpWithClock(b);
+  StartAccess(b);
   const double t = b.bus_time;
   b.bus_time += kIoCycleSamples;
   return t;
@@ -91,6 +106,8 @@ void InDiscarding(std::uint16_t port, int count) {
   // it in a register, adding the cycles one by one as Read() does (no
   // device's In() touches the bus), and calls no device whose reads change
   // nothing.
+  if (count <= 0) return;
+  StartAccess(b);
   PortDevice* device = b.devices[port];
   if (device != nullptr && device->ReadsChangeNothing(port)) device = nullptr;
   double t = b.bus_time;
@@ -121,12 +138,17 @@ double BusTime() {
 
 void BeginTickBusTime(double nominal_samples) {
   BusState& b = Bus();
-  b.bus_time = std::max(b.bus_time, nominal_samples);
+  // Moved there by the tick's first access: a tick that writes nothing must
+  // not hold back the foreground writes after it.
+  b.tick_start = nominal_samples;
+  b.tick_start_pending = true;
   b.in_tick = true;
 }
 
 void EndTickBusTime() {
-  Bus().in_tick = false;
+  BusState& b = Bus();
+  b.in_tick = false;
+  b.tick_start_pending = false;
 }
 
 void EnablePortLog(bool on) {
@@ -144,6 +166,7 @@ void ResetPortBus() {
   b.devices.fill(nullptr);
   b.bus_time = 0;
   b.in_tick = false;
+  b.tick_start_pending = false;
   b.log_on = false;
   b.log.clear();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC's I/O port bus and its clock.
 //
 // Devices claim port ranges; an unclaimed port reads FFh and drops writes, as
@@ -45,6 +46,12 @@ class MachineClock {
  public:
   virtual ~MachineClock() = default;
   virtual double NowSamples() const = 0;
+  // The earliest time a foreground access can take and still be heard at
+  // its time: with an audio device, the first chip sample that its callback
+  // has not computed yet, which lies before the present (the present keeps
+  // a margin for the tick's wake-up that a key does not need). Never after
+  // NowSamples().
+  virtual double SoonestSamples() const { return NowSamples(); }
 };
 void SetMachineClock(const MachineClock* clock);  // nullptr: the steady clock
 double MachineNow();
@@ -60,8 +67,9 @@ class ManualClock : public MachineClock {
 };
 
 // Bus time: where the next access lands. A tick's accesses start at the
-// tick's nominal time (BeginTickBusTime); a foreground access starts at the
-// present time; the bus time never goes back.
+// tick's nominal time (BeginTickBusTime; a tick without accesses leaves the
+// bus time alone); a foreground access starts at the clock's soonest time;
+// the bus time never goes back.
 double BusTime();
 void BeginTickBusTime(double nominal_samples);
 void EndTickBusTime();

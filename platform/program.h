@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's life on the emulated PC: its command line, how it ends, and
 // the restore actions that run first whatever way it ends.
 #pragma once

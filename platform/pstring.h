@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Length-prefixed strings of the PC program: one length byte, then up to N
 // characters of code page 437. Assignment cuts to N, as the program expects.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC's text screen: 80 x 25 cells of character and attribute byte in one
 // block, the glyph RAM of the character generator and the hardware cursor.
 //

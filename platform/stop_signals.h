@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The signals that end a process by their default action and come from
 // outside it: a kill, the terminal going away, a timer, a CPU time limit.
 // Whatever the program keeps outside its memory (a half-written file, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/trim_right.h"
 
 std::string TrimRight(std::string_view s) {

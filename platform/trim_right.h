@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Trailing blanks off a text: the screens trim what they show and edit, the
 // song writer what it stores, so both reach it here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One audio file of a render: the chip's samples go in as they are made;
 // they are resampled to the file's rate (unless it is the chip's own),
 // faded out over the last seconds, cut or padded to the exact length and

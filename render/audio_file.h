@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes mono audio to a file through libsndfile, by way of an OutputFile:
 // the target appears only when Commit() has written it whole.
 #pragma once

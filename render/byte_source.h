@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bytes read at an offset, from a file or from memory: what the VGM reader
 // reads its commands from, a window at a time, so that a log of any size is
 // played without being held in memory.

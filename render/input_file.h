@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An input file, opened without trusting it: opening never blocks (a FIFO
 // with no writer would wait for ever), anything but a regular file is
 // refused, and bytes are read only as far as the caller asks, so that a huge

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the program's timer tick on a virtual clock and returns the chip's
 // samples: a tick at its nominal time, then exactly the chip samples up to
 // the next tick's (the fraction of a sample carried on in the machine time).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/output_file.h"
 
 #include <fcntl.h>
@@ -7,32 +8,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "platform/replacement_files.h"
 #include "render/partial_files.h"
 #include "render/render_error.h"
 
 namespace render {
 namespace {
 
-// As many links as the system follows in one path.
-constexpr int kMaxLinks = 40;
-
 // The file that `path` names once every symbolic link on the way is
-// followed (a link's relative target is relative to its directory), which
-// need not exist yet; `path` itself when it is no link.
+// followed (platform/replacement_files.h).
 std::string ThroughLinks(const std::string& path) {
-  std::string at = path;
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    struct stat st {};
-    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    const ssize_t n = readlink(at.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return at;
-    const std::string to(target.data(), static_cast<std::size_t>(n));
-    const std::size_t slash = at.find_last_of('/');
-    at = to.front() == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
-  }
+  if (const std::optional<std::string> file = pc::ReplacedFile(path)) return *file;
   throw RenderError(path + ": cannot create: " + std::strerror(ELOOP));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An output file that is complete or absent: it is written under a temporary
 // name beside the target (PATH.partial-XXXXXX) and renamed over the target
 // only when complete and flushed; an output destroyed without Commit()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The temporaries of the outputs being written, known to the signal
 // handlers: a render ended by any signal that ends a process (the list of
 // platform/stop_signals.h, and the program's own faults) removes them before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "render/program_machine.h"
 
 #include "engine/engine_init.h"

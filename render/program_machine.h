@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC as the program's start-up leaves it for the player, without
 // the screens: for rendering songs offline, and for the tests and benchmarks
 // that play songs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How far a long render has come, for the command line's progress bar.
 #pragma once
 

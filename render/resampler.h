@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Band-limited sample rate conversion of mono audio (libsoxr, high quality),
 // as a stream: feed blocks in, collect what comes out, then Finish() for the
 // tail that the filter still holds. Full scale is 1.0.

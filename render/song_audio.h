@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render`'s work on a song: the song played from pattern 0 for
 // a defined length, then its notes released and a tail rendered, into an
 // audio file, and with stems one file per channel beside it.

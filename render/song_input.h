@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What `render` and `vgm` play, told apart by the file's first bytes: a
 // file that starts with "Vgm " (or is gzip-compressed, to say so) is a
 // register log, one with the QVM magic ("QVM1.0", "QVM1.1") a song, and any

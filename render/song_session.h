@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine playing the song in memory on the offline renderer: powered
 // on, the renderer's clock on it, the program's start-up state (tick, timer
 // rate, chip start-up writes, the empty song). The song goes into the song

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stems of a mix: each channel's part of every sample, taken from the
 // one chip that made the mix (its output taps), so that the stems add up to
 // the mix exactly wherever the mix does not clip.

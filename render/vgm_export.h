@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill vgm`'s work: the song's YM3812 writes as a VGM file that
 // loops seamlessly.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render`'s work on a register log: a VGM file in, an audio
 // file out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a VGM file (a log of sound chip writes with waits between them,
 // timed in 44,100 Hz samples) and keeps its YM3812 writes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays a VGM log through the chip at its native rate. A write at VGM time
 // t (44,100 Hz samples) is applied just before chip sample
 // floor(t * clock / (72 * 44,100)), and the render lasts

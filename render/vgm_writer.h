@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing VGM 1.51 files of YM3812 writes: the commands with their waits,
 // the 128-byte header and the GD3 tag.
 //

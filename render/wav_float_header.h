@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fmt chunk of a float WAV. libsndfile writes it in 16 bytes, as for
 // PCM; for any format but PCM the WAV format gives it 18, the last two
 // (cbSize) counting the bytes that follow (0), and readers such as sox warn

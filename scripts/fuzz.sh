@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets (clang, libFuzzer) and runs each for SECONDS (default 20),
 # seeded with the corpus kept beside it in fuzz/ (the tests' edge cases) and the
 # project's own sample files. Prints each target's executions and corpus size.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that are missing, as root or through sudo:
 # with no argument what building and running the program need, with --test
 # also what the tests need. When another install holds the package manager's
@@ -6,22 +7,29 @@
 # scripts/screenshots.sh needs.
 set -euo pipefail
 
-# The compiler, the build tools and the libraries the program links; the
-# console font that --window draws with (console-data's default8x16).
+# The compiler, the build tools and the libraries the program links (RtMidi
+# for MIDI input, with ALSA's and JACK's headers); the console font that
+# --window draws with (console-data's default8x16).
 run_packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev libsdl2-dev libx11-dev zlib1g-dev libsndfile1-dev libsoxr-dev
-  libsamplerate0-dev console-data
+  libsamplerate0-dev console-data librtmidi-dev libasound2-dev libjack-jackd2-dev
 )
 # GoogleTest and Google Benchmark, clang for the fuzz targets, tmux for the
 # end-to-end tests, PulseAudio and sox for the audio tests, Xvfb, xdotool and
-# XTest for the window's tests and benchmarks, clang-format for the
-# formatting every change keeps.
+# XTest for the window's tests and benchmarks, a JACK server (its dummy
+# driver needs no sound card) for the MIDI tests, clang-format for the
+# formatting every change keeps, glibc's locale sources for a terminal in a
+# Latin-1 locale; for the Debian package's tests, dpkg-dev (dpkg-shlibdeps
+# for cpack, dpkg-parsechangelog), lintian, the desktop entry's and the
+# metainfo's validators and xdg-user-dir.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  tmux pulseaudio pulseaudio-utils sox
+  tmux pulseaudio pulseaudio-utils sox locales
   xvfb xdotool libxtst-dev
+  jackd2
+  dpkg-dev lintian desktop-file-utils appstream xdg-user-dirs
 )
 
 # ImageMagick's import for the README's pictures (scripts/screenshots.sh).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what building and running need and is missing, builds the optimised
 # program (without the tests, in a build folder of its own) and starts it in
 # songs/ on the demo song (scripts/start.sh; --new starts on an empty song).

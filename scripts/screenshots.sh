@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the README's pictures of the window (doc/screenshots/*.png): the
 # program built in BUILD_DIR (default build/release) with --window --scale 2
 # on a private X server, on the demo song: trace mode as it starts playing,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Starts the program built in BUILD_DIR from songs/ in the checkout, the
 # directory where its songs are loaded and saved, on the demo song: it plays
 # at once in trace mode. songs/ is made when missing, and the build's

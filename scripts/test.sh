@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what building and testing need and is missing, then builds and runs
 # every test: the optimised build (unit, screen, sound and end-to-end tests), the
 # fuzz targets for a short while, then the sanitizer builds (AddressSanitizer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The box start-up shows when no voice bank can be used.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a hot key or a menu item does, shared by ReadCommandKey's key table
 // and the menu's item table so that the two cannot disagree.
 #pragma once

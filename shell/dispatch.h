@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // NextScreen and the dispatcher: a screen that wants another one sets
 // NextScreen and returns; the dispatcher runs the one asked for at once, and
 // the one that asks next, until NextScreen is 0 again.

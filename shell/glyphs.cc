@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/glyphs.h"
 
 // 16 row bytes each, top row first, bit 7 the leftmost pixel; drawn for this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 18 character shapes the program puts into glyph RAM at start-up.
 #pragma once
 

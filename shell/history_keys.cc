@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/history_keys.h"
 
 bool IsHistoryKey(std::uint8_t key) {

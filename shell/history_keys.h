@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl-Z takes back the last change to the song, Ctrl-Y does it again: the
 // keys of the song's history (engine/song_history.h) on the screens that
 // offer them, the main menu, the pattern editor, the instrument selector and
-// the voice editor's value fields. No Part gives the two codes a meaning on
-// those screens; the screens that read their own keys (text fields, the file
+// the voice editor's value fields. None of those screens gave the two codes a
+// meaning before; the screens that read their own keys (text fields, the file
 // selector, the bank list, the help boxes, the voice testing mode) do not
 // take them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dialog in which the user picks the FM chip's port base: AdLib, or the
 // FM part of a SoundBlaster at 220h or 240h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screens of the subsystems above the shell, as the shell reaches them:
 // a table of entry points that app/ fills at start-up (DESIGN.md section 2).
 // An entry left empty stands for a screen not built yet and does nothing.

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/start_values.h"
 
+#include "engine/state_table.h"
 #include "shell/dispatch.h"
 
 // Zero, as every global, until start-up sets them.
@@ -15,17 +17,30 @@ std::uint8_t BlockEnd;
 std::uint8_t BankListRow;
 std::uint8_t BankListTop;
 
+std::span<const StateEntry> ShellState() {
+  static const StateEntry rows[] = {
+      Row<EditTopLine>("EditTopLine", "shell/start_values.cc", 0),
+      Row<EditCursorRow>("EditCursorRow", "shell/start_values.cc", 0),
+      Row<EditChannel>("EditChannel", "shell/start_values.cc", 1),
+      Row<EditColumn>("EditColumn", "shell/start_values.cc", 0),
+      Row<ClipLength>("ClipLength", "shell/start_values.cc", 0),
+      Row<BlockChannel>("BlockChannel", "shell/start_values.cc", 0),
+      Row<BlockWholePattern>("BlockWholePattern", "shell/start_values.cc", 0),
+      Row<BlockStart>("BlockStart", "shell/start_values.cc", 255),
+      Row<BlockEnd>("BlockEnd", "shell/start_values.cc", 63),
+      Row<BankListRow>("BankListRow", "shell/start_values.cc", 1),
+      Row<BankListTop>("BankListTop", "shell/start_values.cc", 0),
+      Row<NextScreen>("NextScreen", "shell/dispatch.cc", kNoScreen),
+  };
+  return rows;
+}
+
+std::vector<StateEntry> ProgramState() {
+  std::vector<StateEntry> rows(EngineState().begin(), EngineState().end());
+  rows.insert(rows.end(), ShellState().begin(), ShellState().end());
+  return rows;
+}
+
 void InitShellStartValues() {
-  EditTopLine = 0;
-  EditCursorRow = 0;
-  EditChannel = 1;
-  EditColumn = 0;
-  ClipLength = 0;
-  BlockChannel = 0;
-  BlockWholePattern = 0;
-  BlockStart = 255;
-  BlockEnd = 63;
-  BankListRow = 1;
-  BankListTop = 0;
-  NextScreen = kNoScreen;
+  ResetState(ShellState());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor and list positions that start-up sets. The shell declares them
 // because it is the lowest subsystem that writes them (DESIGN.md section 2);
 // the pattern editor, the block commands and the instrument selector own
@@ -5,6 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/state_table.h"
 
 // The pattern editor's view and cursor.
 extern std::uint8_t EditTopLine;    // first line shown
@@ -23,6 +28,12 @@ extern std::uint8_t BlockEnd;
 extern std::uint8_t BankListRow;
 extern std::uint8_t BankListTop;
 
-// Sets all of the above to their start values, and NextScreen to 0. The engine's share of the
+// The shell's rows of the state table (engine/state_table.h): all of the
+// above and NextScreen.
+std::span<const StateEntry> ShellState();
+// The whole table: the engine's rows (EngineState) and the shell's.
+std::vector<StateEntry> ProgramState();
+
+// Sets the shell's rows to their start values. The engine's share of the
 // start values is InitEngineState.
 void InitShellStartValues();

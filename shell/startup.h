@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's entry and exit: start-up prepares the PC, the player and the
 // song; shutdown gives the machine back as it was found.
 #pragma once

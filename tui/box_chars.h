@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The code page 437 characters the screens draw their frames with.
 #pragma once
 

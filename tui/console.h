@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console every screen writes through: a window on the text screen with
 // a cursor and a text attribute.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one-line text input: edits a length-prefixed string in place inside a
 // field of fixed width until Up, Down, Esc or Enter.
 #pragma once

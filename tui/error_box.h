@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The error box: yellow on red over whatever the screen shows, "[Error:]" in
 // its top border, the message lines, a blank line and the line that asks for
 // a key. The missing voice bank and every failed song file show it.

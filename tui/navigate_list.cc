@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tui/navigate_list.h"
 
 #include "platform/pc_keys.h"

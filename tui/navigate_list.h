@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key step of a scrolling list: the file selector's list and the bank
 // voice list move through it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tui/screen_tools.h"
 
 #include <algorithm>

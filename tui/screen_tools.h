@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every dialog and view is built from: a box with a bracketed title, a
 // run of one character, hexadecimal digits and attributes written straight
 // into screen cells, and the hardware cursor's two shapes.

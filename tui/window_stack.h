@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window stack: a pop-up saves the whole screen with the console's
 // window, TextAttr and the three live-display flags, and puts them back when
 // it closes.

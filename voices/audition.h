@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice editor's audition: the voice being edited heard on channel 1
 // while it is shaped. The first start stops the song, as the voice testing
 // mode does, and loads the voice into channel 1; the note (C-4, or the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pop-up list of the 200 bank voices, shared by the instrument selector
 // and the voice testing mode. Its position, BankListRow and BankListTop
 // (shell/start_values.h), is kept for the whole run, so the list reopens

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice editor: every parameter of a two-operator FM voice in words,
 // stepped field by field, with an audition that plays the voice on channel
 // 1 while it is shaped (voices/audition.h). Opened by #F3 it works on a

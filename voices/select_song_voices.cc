@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "voices/select_song_voices.h"
 
 #include <cstdint>
@@ -75,7 +76,7 @@ struct SelectorPosition {
   int row = 0;  // the highlighted list row, 0..13
 };
 
-// Keys of this screen that no Part uses here: Alt-E edits the highlighted
+// Keys this screen had no use for before: Alt-E edits the highlighted
 // song voice in the voice editor, Alt-I imports a voice file into it, Alt-S
 // saves it as an SBI file.
 constexpr std::uint8_t kAltE = 0x12, kAltI = 0x17, kAltS = 0x1F;

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The instrument selector: the song's 32 voice slots with their names and
 // register bytes; Enter fills the highlighted slot from the bank list. Keys
-// beyond the Part: Alt-E edits the highlighted slot in the voice editor,
+// added to the screen's own: Alt-E edits the highlighted slot in the voice editor,
 // Alt-I imports a voice file into it, Alt-S saves it as an SBI file.
 #pragma once
 

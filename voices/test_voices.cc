@@ -1,13 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "voices/test_voices.h"
 
+#include <array>
 #include <string>
 
 #include "engine/cell_names.h"
 #include "engine/editor_state.h"
+#include "engine/held_notes.h"
 #include "engine/opl.h"
 #include "engine/player.h"
 #include "engine/song.h"
 #include "patterns/entry_keys.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "shell/start_values.h"
 #include "tui/box_chars.h"
@@ -15,8 +19,10 @@
 #include "tui/screen_tools.h"
 #include "tui/window_stack.h"
 #include "voices/choose_bank_voice.h"
+#include "voices/velocity_level.h"
 
 bool CycleMode = false;
+bool MidiVelocityScales = false;
 
 namespace {
 
@@ -73,17 +79,69 @@ void ShowOctave() {
 struct TestState {
   std::uint8_t voice;  // 1..200
   int channel;         // 1..9
+  HeldNotes held;
+  // Channels whose carrier level a MIDI velocity changed.
+  std::array<bool, kChannelCount + 1> level_scaled{};
 };
 
-// Acts on a key; false to leave.
-bool ActOnKey(TestState& s, std::uint8_t key) {
+void ReloadAllChannels(TestState& s) {
+  LoadAllChannels(BankVoices[s.voice]);
+  s.held.Clear();
+  s.level_scaled.fill(false);
+}
+
+// The channel's carrier level: the voice's own, or scaled for a velocity
+// (0: the voice's own). Written only when it changes.
+void SetCarrierLevel(TestState& s, int c, std::uint8_t velocity) {
+  const std::uint8_t own = BankVoices[s.voice].Reg(kCarrierLevelReg);
+  const bool scale = velocity != 0;
+  if (!scale && !s.level_scaled[static_cast<std::size_t>(c)]) return;
+  OplWrite(OplRegisterMap(c, kCarrierLevelReg),
+           scale ? CarrierLevelForVelocity(own, velocity) : own);
+  s.level_scaled[static_cast<std::size_t>(c)] = scale;
+}
+
+// Note n on the current channel, held by source, then the cycle rule.
+void Strike(TestState& s, int n, NoteSource source, std::uint8_t velocity) {
+  if (n < kFirstNote || n > kLastNote) return;
+  SetCarrierLevel(s, s.channel, velocity);
+  StrikeNote(s.channel, n);
+  s.held.Struck(s.channel, source);
+  if (CycleMode) s.channel = s.channel % kChannelCount + 1;
+}
+
+// The key-off of every channel whose note source held.
+void Release(TestState& s, NoteSource source) {
+  const ChannelSet channels = s.held.Release(source);
+  for (int c = 1; c <= kChannelCount; ++c) {
+    if (channels & (1u << c))
+      OplWrite(static_cast<std::uint8_t>(0xB0 + c - 1),
+               ChannelVoices[static_cast<std::size_t>(c)].Reg(kKeyBlockReg));
+  }
+}
+
+void PlayMidi(TestState& s, const pc::MidiNote& m) {
+  const NoteSource source = NoteSource::Midi(m.channel, m.note);
+  if (!m.on) {
+    Release(s, source);
+    return;
+  }
+  if (const auto note = NoteOfMidi(m.note))
+    Strike(s, *note, source, MidiVelocityScales ? m.velocity : 0);
+}
+
+// Acts on a key; false to leave. `from` is the key that typed it, when the
+// host knows (its release then ends the note).
+bool ActOnKey(TestState& s, std::uint8_t key, NoteSource from, bool repeat) {
   if (const std::uint8_t offset = ToneSemitone(static_cast<char>(key))) {
-    if (PlayTestNote(s.channel, offset) && CycleMode) s.channel = s.channel % kChannelCount + 1;
+    // A held key sounds on; its release is what ends the note.
+    if (repeat && from.kind != NoteSource::Kind::kNone) return true;
+    Strike(s, 12 * EditOctave + offset, from, 0);
     return true;
   }
   switch (key) {
     case 'O':  // a bank voice's B0h byte is 0: every note ends
-      LoadAllChannels(BankVoices[s.voice]);
+      ReloadAllChannels(s);
       break;
     case '[':
       if (EditOctave > 0) --EditOctave;
@@ -95,7 +153,7 @@ bool ActOnKey(TestState& s, std::uint8_t key) {
       const std::uint8_t chosen = ChooseBankVoice();
       TextAttr = kChosenAttr;
       if (chosen > 0) s.voice = chosen;
-      LoadAllChannels(BankVoices[s.voice]);
+      ReloadAllChannels(s);
       break;
     }
     case 0:
@@ -136,7 +194,7 @@ void StrikeNote(int c, int n) {
 void TestVoices() {
   // The meters keep running and show the notes played here.
   PushWindow(kFlagOff, kFlagOff, kFlagKept);
-  TestState s{ChooseBankVoice(), EditChannel};
+  TestState s{ChooseBankVoice(), EditChannel, {}, {}};
   if (s.voice == 0) {
     PopWindow();
     return;
@@ -152,7 +210,21 @@ void TestVoices() {
     GotoXY(19, 3);
     Write(CycleMode ? "On " : "Off");
     ShowOctave();
-    stay = ActOnKey(s, static_cast<std::uint8_t>(UpCase(static_cast<char>(ReadKey()))));
+    const pc::InputEvent input = pc::ReadInput();
+    switch (input.kind) {
+      case pc::InputEvent::Kind::kKey:
+        stay = ActOnKey(s, static_cast<std::uint8_t>(UpCase(static_cast<char>(input.byte))),
+                        NoteSource::Key(input.key), input.repeat);
+        break;
+      case pc::InputEvent::Kind::kKeyUp:
+        Release(s, NoteSource::Key(input.key));
+        break;
+      case pc::InputEvent::Kind::kMidi:
+        PlayMidi(s, input.midi);
+        break;
+      case pc::InputEvent::Kind::kTimedOut:
+        break;
+    }
   }
   // The channels keep the tested voice, silent, until the player loads others.
   for (int c = 1; c <= kChannelCount; ++c) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice testing mode: a bank voice loaded into all nine channels and
 // played from the tone keys like a small organ. Called straight from the
 // menu; no hot keys act inside it.
@@ -8,6 +9,18 @@
 // On: each note goes to the next channel (9 is followed by 1), so up to
 // nine ring together. Off at every opening.
 extern bool CycleMode;
+
+// Beyond its keys the mode plays what ReadInput brings (the hosts
+// and the MIDI input queue it): a MIDI note-on plays its note as a tone key
+// does (MIDI 60 is C-4; notes outside C-0..B-7 do nothing), a note-off or
+// the release of the tone key that struck a note keys its channel off
+// while the channel still plays that note, and the typematic repeat of a
+// key whose release will come strikes nothing.
+//
+// --midi-velocity: a MIDI note's velocity sets the carrier's level
+// (velocity_level.h); off, velocity is ignored and a note's writes are a
+// tone key's. Set by app/ before the program runs.
+extern bool MidiVelocityScales;
 
 void TestVoices();
 

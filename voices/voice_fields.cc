@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "voices/voice_fields.h"
 
 #include "shell/glyphs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice editor's fifteen fields: which bits of which register byte each
 // shows, how it shows them in words, and how PgUp and PgDn step them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A song voice in and out of voice files, from the instrument selector:
 // import from an SBI file or one instrument of an IBK file (picked from a
 // list like the bank list), export as an SBI file. Files are read whole

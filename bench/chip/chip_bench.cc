@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Speed of the chip, as samples per second and as a multiple of real time
 // (49,715.9 samples a second), on one core.
 #include <benchmark/benchmark.h>

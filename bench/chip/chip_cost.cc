@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays one benchmark stream once, for counting the chip's instructions per
 // sample; only the measured part is collected:
 //   valgrind --tool=callgrind --toggle-collect='bench::Measured*'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Register streams for the chip benchmarks: writes stamped with the chip
 // sample before which they land.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The heaviest timer tick: a voice selection and a note on all nine
 // channels, 144 register writes with all their port traffic (4,896 port
 // accesses), into the audio output's queue as when the program plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving and loading a full song: 64 patterns with all nine channels busy,
 // in memory (the bytes alone) and through the file on disk (written to a
 // temporary, synced and renamed; read whole, parsed, committed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio callback's cost per 10 ms of output at 48 kHz, with all nine
 // channels busy, for each resampler quality; with the quality each gives (a
 // 1 kHz sine's signal-to-noise ratio) and how far it computes ahead of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host on a pseudo-terminal, in process:
 //   KeyToPcKey      from a key's bytes arriving on the terminal to the PC key
 //                   being readable (goal: under 1 ms; a lone Esc is decided

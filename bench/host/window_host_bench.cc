@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host:
 //   Paint          the picture of the screen into the painter's pixels at
 //                  scale 2 (1440 x 800): every cell (goal: under 2 ms), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // From a key in the pattern editor to the grid redrawn in screen memory: the
 // key is queued while the editor waits for it, and the time runs until the
 // editor waits for the next one (it redraws the octave digit, the 17 rows

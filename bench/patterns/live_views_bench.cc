@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timer tick with all three live views on, in the trace layout, while a
 // song sounds on all nine channels; and the views alone. Goal: a whole tick
 // under 200 us. The chip writes go into the audio output's queue, as when

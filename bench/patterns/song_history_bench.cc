@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song's history (engine/song_history.h) under the editor's own edits.
 //   MemoryAfterEdits/notes   10,000 typed notes, each committed as the editor
 //                            commits a key: the history's own count of its

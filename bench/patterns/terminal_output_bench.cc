@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bytes per second the terminal host writes while the screens follow a
 // song: the real program (app/'s wiring) on a pseudo-terminal with the timer
 // thread running, the nine-channel busy song at speed 6. Goal: under 16 kB/s,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The time from a host queuing a key to the program's ReadKey returning it,
 // with the reader blocked and waiting, as in the editor.
 #include <benchmark/benchmark.h>

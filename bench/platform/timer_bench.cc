@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timer thread's rate against the steady clock: the mean period over a
 // run, and how far the k-th tick strays from k periods after the first.
 #include <benchmark/benchmark.h>

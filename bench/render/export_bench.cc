@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line's exports of a 64-pattern song with all nine channels
 // busy: to a 44,100 Hz WAV (as a multiple of real time, on one core: the
 // render runs on the calling thread) and to VGM.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Offline rendering of a whole 64-pattern song with all nine channels busy,
 // as a multiple of real time on one core.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Times the editor from its start to its first complete frame in a terminal.
 
 Starts the program on an 80 x 25 pseudo-terminal, reads what it draws until

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A terminal that nobody looks at, for measuring what the terminal host
 // writes: a pseudo-terminal of 80 x 25 whose slave side the host draws on,
 // and a thread that reads (and counts) everything written to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine as the benchmarks of the tick and the audio path run it: just
 // powered on, a manual clock, and the chip ports writing into the audio
 // output's queue as when the program plays. Puts the steady clock and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "bench/voices/pty_program.h"
 
 #include <poll.h>

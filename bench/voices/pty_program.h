@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A program on a pseudo-terminal of 80 x 25, as a terminal would run it:
 // keys are bytes written to the master side, and what it draws is read
 // (and kept, to wait for a text) on a thread of its own.

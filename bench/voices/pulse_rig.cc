@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "bench/voices/pulse_rig.h"
 
 #include <pulse/error.h>

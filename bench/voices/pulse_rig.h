@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A private PulseAudio server with a null sink "test"; a recorder of the
 // sink's monitor that stamps every block it reads with the steady time it
 // arrived; and a player of reference clicks into the sink, each stamped

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice testing mode's latency as a player meets it: from a tone key's
 // bytes written to the real program's terminal to the first sample of its
 // note leaving the program, on a private PulseAudio server's null sink.
@@ -11,7 +12,12 @@
 //   latency of its sink input, read after every key.
 // Prints the figures; exit code 0 when it could measure, whatever they are.
 //
-//   tone_key_latency [KEYS]   (default 60 keys and 20 clicks, about 25 s)
+// With --midi the notes come from a MIDI keyboard instead: a JACK client on
+// a private JACK server (its dummy driver) sends each note-on to the
+// program's virtual port, and the time counts from the start of the JACK
+// cycle that sent it.
+//
+//   tone_key_latency [KEYS] [--midi]   (default 60 keys and 20 clicks, about 25 s)
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -26,6 +32,7 @@
 
 #include "bench/voices/pty_program.h"
 #include "bench/voices/pulse_rig.h"
+#include "tests/support/jack_rig.h"
 
 namespace {
 
@@ -100,10 +107,24 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int keys = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+  int keys = 60;
+  bool midi = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--midi") {
+      midi = true;
+    } else {
+      keys = std::max(1, std::atoi(argv[i]));
+    }
+  }
   std::string why;
   bench::PulseServer server;
   if (!server.Start(&why)) return Fail(why);
+  // The MIDI keyboard: a JACK client, connected once the program's virtual
+  // port is there. JACK_DEFAULT_SERVER is set here for the program too.
+  qm_test::JackServer jack;
+  qm_test::JackMidiSender keyboard;
+  if (midi && !jack.Start(&why)) return Fail(why);
+  if (midi && !keyboard.Open("keyboard", &why)) return Fail(why);
   const std::string bank = (server.Directory() / "PING.BNK").string();
   WriteBank(bank);
   bench::MonitorRecorder recorder;
@@ -122,6 +143,7 @@ int main(int argc, char** argv) {
   if (!program.WaitForOutput("Cycle toggle", 5s)) return Fail("no testing mode");
   program.Type("]]]]");
   std::this_thread::sleep_for(500ms);
+  if (midi && !keyboard.Connect("Quavermill:Quavermill", &why)) return Fail(why);
 
   // The monitor's buffering first: clicks from here while the program is
   // silent.
@@ -143,9 +165,20 @@ int main(int argc, char** argv) {
   std::uniform_int_distribution<int> pause_ms(0, 40);
   for (int k = 0; k < keys; ++k) {
     Event key{false, bench::SteadyNs()};
-    program.Type("q");
+    if (midi) {
+      // MIDI 96 is C-7, the note of Q at octave 6.
+      keyboard.Send({0x90, 96, 100});
+      while ((key.ns = keyboard.LastSentNs()) == 0)
+        std::this_thread::sleep_for(100us);
+    } else {
+      program.Type("q");
+    }
     std::this_thread::sleep_for(100ms);
-    program.Type("o");
+    if (midi) {
+      keyboard.Send({0x80, 96, 0});
+    } else {
+      program.Type("o");
+    }
     key.stream_ns = StreamBufferingNs();
     events.push_back(key);
     std::this_thread::sleep_for(std::chrono::milliseconds(150 + pause_ms(random)));
@@ -198,16 +231,20 @@ int main(int argc, char** argv) {
   for (std::int64_t ns : stream_of_key)
     if (ns >= 0) stream_ms.push_back(double(ns) / 1e6);
 
+  const char* from = midi ? "MIDI note-on" : "key bytes";
   std::printf(
-      "tone key latency: %zu keys heard (C-7 at octave 6), %zu reference clicks, "
+      "%s latency: %zu notes heard (C-7), %zu reference clicks, "
       "%d events unheard; PulseAudio null sink at %d Hz; program exit status %d\n",
-      arrival_ms.size(), monitor_ms.size(), unheard, kRecordRateHz, status);
+      midi ? "MIDI note" : "tone key", arrival_ms.size(), monitor_ms.size(), unheard, kRecordRateHz,
+      status);
   Print("the monitor's own buffering (click in the sink -> read here)", monitor);
   std::printf("  %-62s least  %5.1f ms\n",
               "  (the clicks' times are the server's, good to a few ms)",
               *std::min_element(monitor_ms.begin(), monitor_ms.end()));
-  Print("key bytes -> the note's first sample read from the monitor", Of(arrival_ms));
-  Print("key bytes -> the first sample out of the sink (less the median)", Of(sink_ms));
+  Print((std::string(from) + " -> the note's first sample read from the monitor").c_str(),
+        Of(arrival_ms));
+  Print((std::string(from) + " -> the first sample out of the sink (less the median)").c_str(),
+        Of(sink_ms));
   if (stream_ms.empty()) {
     std::printf("  pactl gave no latency of the program's stream\n");
     return 0;
@@ -221,8 +258,9 @@ int main(int argc, char** argv) {
   for (double ms : sink_ms)
     leaving_ms.push_back(ms - stream.median_ms);
   const Stats leaving = Of(leaving_ms);
-  Print("key bytes -> the first sample leaving the program", leaving);
-  std::printf("  goal: median < 20 ms, worst < 30 ms: %s\n",
-              leaving.median_ms < 20 && leaving.worst_ms < 30 ? "met" : "missed");
+  Print((std::string(from) + " -> the first sample leaving the program").c_str(), leaving);
+  const double goal_median = midi ? 10 : 12, goal_worst = midi ? 15 : 20;
+  std::printf("  goal: median < %.0f ms, worst < %.0f ms: %s\n", goal_median, goal_worst,
+              leaving.median_ms < goal_median && leaving.worst_ms < goal_worst ? "met" : "missed");
   return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // IBK files from any bytes: refused with FormatError, or 128 voices with
 // 10-character names and A0h, B0h 0; written again and read back, each
 // keeps its registers and the first eight characters of its name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The .MUS import on any bytes: a file is refused with pc::FormatError or
 // read whole into a song of at most 64 patterns with notes of the import's
 // table only, "I" commands only at the first line of a pattern, and the song

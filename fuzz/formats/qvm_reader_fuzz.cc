@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The QVM reader on any bytes: a file is refused with pc::FormatError or
 // read whole; a song it reads saves to a file that reads back as the same
 // song, cell for cell, and saves again to the same bytes.

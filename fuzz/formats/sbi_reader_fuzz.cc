@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SBI files from any bytes: refused with FormatError, or a voice with a
 // 10-character name and A0h, B0h 0, which its own file gives back whole.
 #include <cstddef>

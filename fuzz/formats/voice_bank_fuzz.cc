@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ST.BNK's records from any bytes: only whole records, at most 200, every
 // name of length 10, the slots past the file untouched.
 #include <cstddef>

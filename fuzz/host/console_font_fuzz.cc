@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A console font is outside bytes: any file, gzip-compressed or not, must be
 // read as a font or rejected with a FormatError, never crash or read out of
 // bounds. The corpus in font_corpus/ holds small PSF1 files of both glyph

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terminal input is outside bytes: any sequence must decode without a crash
 // or a read out of bounds, under both function key layouts, and a decoder
 // must come out of any input ready for the next (nothing pending after a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the VGM reader, and the chip with what it reads: any bytes either
 // read as a YM3812 log or fail with a FormatError, and nothing is read out
 // of bounds. Seed it with the recordings' streams:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill bank` as a user runs it: each import and export with the
 // bank's bytes compared before and after record by record, the listing, and
 // every bad input refused with its one line, the bank byte for byte as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command lines of `quavermill render` and `quavermill vgm`: the values
 // at the ends of each range are taken, as the usage text gives them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rescue of an unsaved song (app/rescue.h) with a stand-in serialiser:
 // where it goes, what it is called, when it is written, and how it fails.
 #include "app/rescue.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -119,12 +121,12 @@ app::SongBytes Current() {
   held_the_machine = held_the_machine && !MachineIsFree();
   return song;
 }
-app::SongBytes LastSaved() {
+bool Changed() {
   held_the_machine = held_the_machine && !MachineIsFree();
-  return saved;
+  return song != saved;
 }
 
-constexpr app::RescueHooks kStandIn{&Current, &LastSaved};
+constexpr app::RescueHooks kStandIn{&Current, &Changed};
 constexpr std::time_t kWhen = 1'700'000'000;
 
 class RescueSongTest : public testing::Test {
@@ -180,6 +182,38 @@ TEST_F(RescueSongTest, WithoutTheHooksNothingIsRescued) {
   EXPECT_EQ(app::RescueSong({}, kWhen, dir).outcome, Outcome::kNothingToRescue);
   EXPECT_EQ(app::RescueSong({&Current, nullptr}, kWhen, dir).outcome, Outcome::kNothingToRescue);
   EXPECT_FALSE(fs::exists(dir));
+}
+
+// Quitting without saving day after day must not fill the disk: a rescue
+// keeps the 50 newest rescue files (by the time in their names, "-2" after
+// the first of its second) and removes the rest; other files stay. The one
+// just written stays whatever its name says (a clock set back).
+TEST_F(RescueSongTest, KeepsTheFiftyNewestRescueFiles) {
+  fs::create_directories(dir);
+  std::vector<std::string> rescues;
+  for (int day = 1; day <= 28; ++day) {
+    for (const char* second : {"-120000", "-120000-2"}) {
+      char name[64];
+      std::snprintf(name, sizeof name, "rescued-202401%02d%s.QVM", day, second);
+      rescues.push_back(name);
+    }
+  }
+  rescues.push_back("rescued-20240128-120000-10.QVM");  // after -2 of that second
+  for (const std::string& name : rescues)
+    qm_test::WriteFile(dir / name, {1});
+  const std::vector<std::string> others = {"rescued-notes.txt", "song.QVM", "rescued-2024.QVM",
+                                           "rescued-20240101-120000.QVM.bak"};
+  for (const std::string& name : others)
+    qm_test::WriteFile(dir / name, {2});
+  song.push_back(4);
+  const RescueResult result = app::RescueSong(kStandIn, kWhen, dir);  // November 2023
+  ASSERT_EQ(result.outcome, Outcome::kWritten);
+  EXPECT_TRUE(fs::exists(result.path)) << "the new one, oldest by its name";
+  // Of the 57 earlier ones, the 49 newest.
+  for (std::size_t i = 0; i < rescues.size(); ++i)
+    EXPECT_EQ(fs::exists(dir / rescues[i]), i >= rescues.size() - 49) << rescues[i];
+  for (const std::string& name : others)
+    EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
 
 TEST_F(RescueSongTest, GoesToTheStateDirectoryByDefault) {

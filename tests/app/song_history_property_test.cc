@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song's history as a property of the whole program: on a random song,
 // random sequences of every kind of song change the screens make (typed
 // notes, OFF and clears, commands, Ins and Del, "+" and "-", the block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The measurable behaviours of the YM3812, one row per behaviour of the
 // YM3812 facts sheet's table (section 12), measured on the chip's
 // output samples. "1-op sine": channel 0's carrier heard alone (ChipRig).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small fixture for measuring the chip on its output samples.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chip is a deterministic value: the same writes give the same samples,
 // however the samples are asked for; a copy is a save-state; Reset() is the
 // power-on state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The register streams of tests/chip/die/ (die/README.md): each write with
 // the master clock of its data-port pulse, and the length and parts of the
 // recording made from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chip against recordings of a transistor-level simulation of the die
 // (die/README.md). Each stream's writes reach the chip at their master
 // clocks (WriteAt); the render from reset is compared with the recording

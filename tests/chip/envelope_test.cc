@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The envelope generator's decisions as a pure function: one case per rule
 // of its state machine, the attack curve, and the average speed of every
 // rate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Golden renders: the exact samples of the reference streams, the benchmark
 // streams and the test songs, in both output modes, pinned as a hash and a
 // sample count. The constants were first recorded from the chip as it stood

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The operator's output by the closed formulas of the chip's ROMs and its
 // bit rules, in floating point and independent of the emulator's tables:
 // the yardstick the chip tests measure output samples against.

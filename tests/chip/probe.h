@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a slot's envelope from the output: channel 0's carrier plays a
 // known phase, so each output sample fixes its total attenuation.
 #pragma once

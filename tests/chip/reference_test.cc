@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chip against reference recordings (reference/README.md): register
 // streams rendered by two well-regarded models of the chip, A (a
 // cycle-exact model of its OPL3 successor) and B (a behavioural model of

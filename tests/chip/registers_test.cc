@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The register map as the ports see it: which addresses hold registers,
 // the index port's selection, and the power-on state.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chip's block-level shortcuts against the per-sample rules they stand
 // for: envelope step masks, clock and noise jumps, timer advances, and the
 // sample loops against the slot-by-slot path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Comparing a render with a recording: the best whole-sample offset, a
 // least-squares gain and the SNR that leaves, and the recording's level
 // contour against ours.

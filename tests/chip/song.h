@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A deterministic register stream that exercises the whole chip: all
 // channels, waveforms, feedback, both connections, tremolo and vibrato,
 // rhythm mode, CSM with timer 1, key changes one sample apart and at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ROM tables against the closed formulas they come from, entry by entry.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The output tap per channel: each channel's part of every output sample's
 // sum, before the clamp. The parts are what each channel gives alone, and
 // they add up to the output wherever the output does not clip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The test bits of 01h (all but WSE), each on and then off again, on
 // channel 0 as a one-operator sine. Test bit 2 restarts the phases at every
 // step, so that with it the output is the carrier's level at a fixed

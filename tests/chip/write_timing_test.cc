@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When a write with its time on the bus reaches each part of the chip: the
 // die's slot order (facts sheet, section 13), as the output shows it. Each
 // case writes at every master clock of a sample and finds the first sample

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ST.BNK that the build writes, read back by the program's own loader.
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build under SCRATCH (as DESTDIR) and checks that each file is
-# where the program and man look: the executable in BINDIR, ST.BNK and the
-# demo song DEMO.QVM in the data directory compiled into the program
-# (DATADIR), the page in MANDIR.
+# where the program, man and the desktop look: the executable in BINDIR,
+# ST.BNK and the demo song DEMO.QVM in the data directory compiled into the
+# program (DATADIR), the compressed page in MANDIR, the desktop entry, its
+# icons and metainfo under SHAREDIR, the copyright and changelog in DOCDIR.
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${SCRATCH} ${CMAKE_COMMAND} --install ${BUILD_DIR}
@@ -9,7 +11,12 @@ execute_process(
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${output}")
 endif()
-foreach(file ${BINDIR}/quavermill ${DATADIR}/ST.BNK ${DATADIR}/DEMO.QVM ${MANDIR}/quavermill.1)
+set(id org.quavermill.Quavermill)
+foreach(file ${BINDIR}/quavermill ${DATADIR}/ST.BNK ${DATADIR}/DEMO.QVM ${MANDIR}/quavermill.1.gz
+             ${SHAREDIR}/applications/${id}.desktop ${SHAREDIR}/metainfo/${id}.metainfo.xml
+             ${SHAREDIR}/icons/hicolor/scalable/apps/${id}.svg
+             ${SHAREDIR}/icons/hicolor/256x256/apps/${id}.png
+             ${DOCDIR}/copyright ${DOCDIR}/changelog.gz)
   if(NOT EXISTS ${SCRATCH}${file})
     message(FATAL_ERROR "not installed: ${file}\n${output}")
   endif()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/data/demo_song.h"
 
 #include <gtest/gtest.h>

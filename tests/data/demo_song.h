@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DEMO.QVM that the build writes, and the shipped bank, as the program
 // reads them.
 #pragma once

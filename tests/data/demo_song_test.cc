@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built demo song as a file: it reads back through the program's own
 // reader to its source's song and saves to the same bytes, and it has what
 // the demo is for: patterns, voices from the bank, all nine channels, voice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo song played once through on the offline renderer and the real
 // chip, as start-up plays a song named on the command line: every pattern
 // in order, never silent for as long as a pattern, never clipped, and every

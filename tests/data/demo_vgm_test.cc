@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo song exported as VGM: an intro pass and the second pass looped,
 // as the command line writes it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table in data/voice_bank.txt, read once.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo song's source reader (data/song_source.h) and the build step that
 // writes DEMO.QVM with it.
 #include "data/song_source.h"

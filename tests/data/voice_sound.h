@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays one bank voice through the chip as the player does, and measures
 // the samples: level and fundamental.
 #pragma once

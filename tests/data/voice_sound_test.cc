@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every voice of the shipped bank, played through the chip as the player
 // plays it.
 #include <gtest/gtest.h>

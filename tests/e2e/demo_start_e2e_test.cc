@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first start as the README's run command makes it: scripts/start.sh
 // against a build, in a scratch checkout of its own (a copy of the script,
 // so that the checkout's real songs/ is not touched). The demo song plays
@@ -6,32 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "formats/qvm_reader.h"
 #include "formats/qvm_writer.h"
 #include "formats/song_image.h"
+#include "tests/e2e/settled_screen.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using e2e::TmuxSession;
 namespace fs = std::filesystem;
 
 constexpr int kRed = 1;
-
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
-}
 
 // A checkout with nothing in it but scripts/start.sh.
 fs::path MakeCheckout(const fs::path& dir) {
@@ -58,11 +48,12 @@ struct TraceView {
 TraceView ReadTrace(TmuxSession& tmux) {
   const auto cells = tmux.CaptureCells();
   TraceView view;
-  const auto& status = cells.at(22);
-  view.played_line = status.at(47).text + status.at(48).text;
+  if (cells.size() < 25 || cells[22].size() < 49) return view;
+  const auto& status = cells[22];
+  view.played_line = status[47].text + status[48].text;
   for (int row = 5; row <= 21; ++row) {
-    const auto& cells_of_row = cells.at(static_cast<std::size_t>(row - 1));
-    if (cells_of_row.at(1).background != kRed) continue;
+    const auto& cells_of_row = cells[static_cast<std::size_t>(row - 1)];
+    if (cells_of_row.size() < 3 || cells_of_row[1].background != kRed) continue;
     view.red_row = row;
     view.red_line = cells_of_row.at(1).text + cells_of_row.at(2).text;
     break;
@@ -97,26 +88,27 @@ TEST(DemoStart, PlaysTheDemoInTraceModeFromSongs) {
   // songs/ was made and holds the build's demo.
   EXPECT_EQ(qm_test::ReadFile(checkout / "songs" / "DEMO.QVM"), built);
 
-  // The red line is the played line, and both move on.
+  // The red line is the played line, and both move on. (Read from a capture
+  // that shows one frame whole: tmux can show a frame's first rows before
+  // its status line.)
+  auto red_line_played = [](const TraceView& view) {
+    return view.red_row != 0 && view.red_line == view.played_line;
+  };
   TraceView first;
-  ASSERT_TRUE(Eventually([&] { return (first = ReadTrace(tmux)).red_row != 0; }, 5s));
-  EXPECT_EQ(first.red_line, first.played_line);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return red_line_played(first = ReadTrace(tmux)); }))
+      << "red line " << first.red_line << ", played line " << first.played_line;
   TraceView later;
-  EXPECT_TRUE(Eventually(
-      [&] {
-        later = ReadTrace(tmux);
-        return later.red_row != 0 && later.played_line != first.played_line;
-      },
-      5s));
-  EXPECT_EQ(later.red_line, later.played_line);
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    later = ReadTrace(tmux);
+    return red_line_played(later) && later.played_line != first.played_line;
+  })) << "red line "
+      << later.red_line << ", played line " << later.played_line;
   // The row moves while the played line is near a pattern's start or end:
   // within a pattern's time (7.5 s at the demo's speed).
-  EXPECT_TRUE(Eventually(
-      [&] {
-        const TraceView now = ReadTrace(tmux);
-        return now.red_row != 0 && now.red_row != first.red_row;
-      },
-      10s));
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    const TraceView now = ReadTrace(tmux);
+    return now.red_row != 0 && now.red_row != first.red_row;
+  }));
 
   // The program runs in songs/: F9 lists the demo there.
   tmux.SendKeys({"F9"});
@@ -172,7 +164,9 @@ TEST(DemoStart, NewStartsOnAnEmptySongWithTheDemoAtHand) {
   tmux.Start({Script(checkout), QM_BUILD_DIR, "--no-audio", "--new"});
   ASSERT_TRUE(tmux.WaitForText("Load .QVM song"));  // the menu, not trace mode
   EXPECT_TRUE(tmux.WaitForText("Song length   : 00"));
-  EXPECT_FALSE(tmux.WaitForText("[Pattern Data:]", 300ms));
+  // Ticks that run while the menu reads keys: start-up is over.
+  EXPECT_TRUE(e2e::MenuSettled(tmux, 8));
+  EXPECT_FALSE(tmux.Shows("[Pattern Data:]"));
   EXPECT_TRUE(fs::exists(checkout / "songs" / "DEMO.QVM"));
   tmux.SendKeys({"M-x"});
   EXPECT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));

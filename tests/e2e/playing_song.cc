@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/playing_song.h"
-
-#include <thread>
 
 #include "engine/cell_names.h"
 #include "formats/qvm_writer.h"
+#include "tests/e2e/settled_screen.h"
 
 namespace e2e {
 
@@ -31,37 +31,47 @@ std::string PlayedLine(TmuxSession& tmux) {
 
 bool Plays(TmuxSession& tmux) {
   const std::string first = PlayedLine(tmux);
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_for(40ms);
-    if (PlayedLine(tmux) != first) return true;
-  }
-  return false;
+  return WaitUntil([&] { return PlayedLine(tmux) != first; });
 }
+
+testing::AssertionResult StandsStillInTheMenu(TmuxSession& tmux, int song_speed) {
+  // The line that a tick wrote, not one a screen put back showed.
+  if (testing::AssertionResult ticked = MenuSettled(tmux, song_speed); !ticked) return ticked;
+  const std::string first = PlayedLine(tmux);
+  if (testing::AssertionResult ticked = TicksRunInTheMenu(tmux, song_speed + 1, 16); !ticked)
+    return ticked;
+  const std::string now = PlayedLine(tmux);
+  if (now != first)
+    return testing::AssertionFailure() << "the played line went " << first << " to " << now;
+  return testing::AssertionSuccess();
+}
+
+namespace {
+
+// Row 5 + line of the editor's grid for pattern 0, line 0..16 of the song.
+std::string GridRow(const SongImage& song, int line) {
+  std::string row = "│" + std::string(1, static_cast<char>('0' + line / 10)) +
+                    static_cast<char>('0' + line % 10) + "│";
+  for (int c = 1; c <= 9; ++c) {
+    row += NoteName(song.NoteAt(0, line, c));
+    row += CommandName(song.CommandAt(0, line, c));
+    if (c < 9) row += ' ';
+  }
+  return row;
+}
+
+}  // namespace
 
 testing::AssertionResult EditorShows(TmuxSession& tmux, const SongImage& song) {
   tmux.SendKeys({"F2"});
   if (!tmux.WaitForText("[Pattern Edittor:]")) return testing::AssertionFailure() << "no editor";
-  std::this_thread::sleep_for(100ms);  // the grid follows the frame
-  const std::vector<std::string> rows = tmux.Capture();
+  // The grid follows the frame; every line is waited for.
   testing::AssertionResult result = testing::AssertionSuccess();
-  for (int line = 0; line < 17; ++line) {
-    std::string expected = "│" + std::string(1, static_cast<char>('0' + line / 10)) +
-                           static_cast<char>('0' + line % 10) + "│";
-    for (int c = 1; c <= 9; ++c) {
-      expected += NoteName(song.NoteAt(0, line, c));
-      expected += CommandName(song.CommandAt(0, line, c));
-      if (c < 9) expected += ' ';
-    }
-    const std::size_t row = static_cast<std::size_t>(4 + line);
-    if (row >= rows.size() || !rows[row].starts_with(expected)) {
-      result = testing::AssertionFailure() << "line " << line << " shows\n"
-                                           << (row < rows.size() ? rows[row] : "") << "\nnot\n"
-                                           << expected;
-      break;
-    }
-  }
+  for (int line = 0; line < 17 && result; ++line)
+    result = tmux.WaitForColumns(5 + line, 1, GridRow(song, line));
   tmux.SendKeys({"Escape"});
-  std::this_thread::sleep_for(100ms);
+  if (!tmux.WaitForText("Load .QVM song"))
+    return testing::AssertionFailure() << "no menu after Esc";
   return result;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Faults of the program's surroundings, met while a song plays in trace
 // mode: no audio device where one was asked for, and a terminal made far too
 // small and then large again.
@@ -5,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/playing_song.h"
@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::TmuxSession;
-using namespace std::chrono_literals;
 
 // A session in a directory that holds the short song as tune.qvm.
 e2e::SessionOptions InSongDirectory(TmuxSession& tmux) {
@@ -57,10 +56,11 @@ TEST(ProgramFaults, WithoutTheAudioDeviceTheSongPlaysAndTheProgramSaysSoOnceAfte
   EXPECT_TRUE(e2e::Plays(tmux));
   EXPECT_EQ(CountRows(tmux.Capture(), "no audio"), 0);  // not over the picture
   tmux.SendKeys({"M-x"});
-  EXPECT_EQ(tmux.WatchedStatus(10s), 0);
-  ASSERT_TRUE(tmux.WaitForOutput("quavermill: no audio ("));
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(CountRows(tmux.CaptureHistory(), "running silently"), 1);
+  EXPECT_EQ(tmux.WatchedStatus(), 0);
+  const auto output = tmux.OutputOfEndedProgram();
+  ASSERT_TRUE(output.has_value());
+  EXPECT_EQ(CountRows(*output, "quavermill: no audio ("), 1);
+  EXPECT_EQ(CountRows(*output, "running silently"), 1);
 }
 
 TEST(ProgramFaults, ATerminalMadeTooSmallAndLargeAgainWhileTraceModePlays) {
@@ -70,26 +70,24 @@ TEST(ProgramFaults, ATerminalMadeTooSmallAndLargeAgainWhileTraceModePlays) {
   ASSERT_TRUE(e2e::Plays(tmux));
 
   tmux.Resize(40, 10);
-  bool said = false;
-  for (int i = 0; i < 100 && !said; ++i) {
-    said = Joined(tmux.Capture())
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    return Joined(tmux.Capture())
                .find(
                    "Quavermill needs a terminal of at least 80 x 25 "
                    "characters; this one is 40 x 10.") != std::string::npos;
-    if (!said) std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_TRUE(said) << Joined(tmux.Capture());
-  std::this_thread::sleep_for(500ms);  // the song plays on meanwhile
+  })) << Joined(tmux.Capture());
 
   tmux.Resize(80, 25);
   ASSERT_TRUE(tmux.WaitForRow(1, "┌──┬─────────[Pattern Data:]"));
   ASSERT_TRUE(tmux.WaitForText("Played line"));
-  const std::vector<std::string> rows = tmux.Capture();
-  ASSERT_EQ(rows.size(), 25u);
-  EXPECT_EQ(CountRows(rows, "needs a terminal"), 0);
-  EXPECT_TRUE(rows[21].starts_with("└──┴")) << rows[21];
-  EXPECT_TRUE(rows[9].find("1 2 3 4 5 6 7 8 9") != std::string::npos) << rows[9];
-  EXPECT_TRUE(e2e::Plays(tmux));  // the played line moves on
+  EXPECT_TRUE(tmux.WaitForRow(21, "└──┴"));
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    const std::vector<std::string> rows = tmux.Capture();
+    return rows.size() == 25u && rows[9].find("1 2 3 4 5 6 7 8 9") != std::string::npos;
+  }));
+  // Once the played line has moved on, all of the full redraw shows.
+  EXPECT_TRUE(e2e::Plays(tmux));
+  EXPECT_EQ(CountRows(tmux.Capture(), "needs a terminal"), 0);
   tmux.SendKeys({"M-x"});
   EXPECT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
 }

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real quavermill binary in a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ TEST(QuavermillTest, StartsShowsItsScreenAndAltXGivesTheTerminalBack) {
   ASSERT_TRUE(tmux.WaitForText("(F1=Help)"));
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
   tmux.SendKeys({"M-x"});
-  EXPECT_EQ(tmux.WatchedStatus(10s), 0);
+  EXPECT_EQ(tmux.WatchedStatus(), 0);
   EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
   EXPECT_EQ(tmux.Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"),
             "0 1 0 0");
@@ -91,8 +93,13 @@ TEST_P(SilenceTest, IsSaidOnlyWhenNotAskedFor) {
   tmux.StartWatched(command, options);
   ASSERT_TRUE(tmux.WaitForText("(F1=Help)"));
   tmux.SendKeys({"M-x"});
-  EXPECT_EQ(tmux.WatchedStatus(10s), 0);
-  EXPECT_EQ(tmux.WaitForOutput("running silently", c.said ? 2s : 300ms), c.said);
+  EXPECT_EQ(tmux.WatchedStatus(), 0);
+  const auto output = tmux.OutputOfEndedProgram();
+  ASSERT_TRUE(output.has_value());
+  const auto said = std::count_if(output->begin(), output->end(), [](const std::string& row) {
+    return row.find("running silently") != std::string::npos;
+  });
+  EXPECT_EQ(said, c.said ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

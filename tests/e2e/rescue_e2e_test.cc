@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rescue of an unsaved song when the program is stopped from outside,
 // through rescue_demo in tmux: the editor's own run in the terminal with a
 // stand-in serialiser (the song's name after a fixed header).
@@ -5,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "formats/qvm_reader.h"
@@ -36,7 +38,7 @@ std::string TextOf(const fs::path& path) {
 }
 
 // What the program is doing when the stop comes, and how it comes.
-enum class Stop { kHangUp, kTerminate, kTerminalOfAShellCloses, kQuit };
+enum class Stop { kSignal, kTerminalOfAShellCloses, kQuit };
 
 struct RescueCase {
   std::string name;
@@ -44,6 +46,7 @@ struct RescueCase {
   bool saved;         // Enter after it: the song is saved as it is
   Stop stop;
   std::string rescued;  // the rescue file's bytes; empty: no rescue file
+  int signal = 0;       // kSignal: the one sent
 };
 
 void PrintTo(const RescueCase& c, std::ostream* os) {
@@ -57,55 +60,66 @@ TEST_P(RescueTest, KeepsTheUnsavedSong) {
   TmuxSession tmux;
   const fs::path state = tmux.Directory() / "state";
   const fs::path rescue_dir = state / "quavermill";
+  const fs::path pid_file = tmux.Directory() / "pid";
+  const std::string pid_option = "--pid-file=" + pid_file.string();
   e2e::SessionOptions options;
   options.env["XDG_STATE_HOME"] = state.string();
   options.width = 250;  // the message on one row
   if (c.stop == Stop::kTerminalOfAShellCloses) {
     tmux.Start({"bash", "--norc", "--noprofile", "-i"}, options);
-    tmux.SendText(QM_RESCUE_DEMO_PATH);
+    tmux.SendText(std::string(QM_RESCUE_DEMO_PATH) + " " + pid_option);
     tmux.SendKeys({"Enter"});
   } else {
-    tmux.Start({QM_RESCUE_DEMO_PATH}, options);
+    tmux.StartWatched({QM_RESCUE_DEMO_PATH, pid_option}, options);
   }
   ASSERT_TRUE(tmux.WaitForText("Enter saves, Esc quits"));
   // The name field starts with the new song's name; the cursor after it.
   for (int i = 0; i < 10; ++i)
     tmux.SendKeys({"BSpace"});
   tmux.SendText(c.typed);
-  if (c.saved) tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("Song name: " + c.typed));
-  std::this_thread::sleep_for(100ms);  // the last key read, in the song
+  // Shown once the program has read every key typed (it draws while it waits
+  // for the next one).
+  if (c.saved) {
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForText("Saved: " + c.typed));
+  } else {
+    ASSERT_TRUE(tmux.WaitForText("Song name: " + c.typed));
+  }
 
-  const int pid = std::stoi(tmux.Format("#{pane_pid}"));
+  int pid = 0;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (pid = e2e::ReadPidFile(pid_file)) > 0; }));
   switch (c.stop) {
-    case Stop::kHangUp:
-      ASSERT_EQ(kill(pid, SIGHUP), 0);
-      ASSERT_TRUE(tmux.WaitForExit().has_value());
+    case Stop::kSignal:
+      ASSERT_EQ(kill(pid, c.signal), 0);
       break;
-    case Stop::kTerminate:
-      ASSERT_EQ(kill(pid, SIGTERM), 0);
-      ASSERT_TRUE(tmux.WaitForExit().has_value());
-      break;
-    case Stop::kTerminalOfAShellCloses: {
+    case Stop::kTerminalOfAShellCloses:
       tmux.KillPane();
-      // The demo runs on without its terminal until it has stopped.
-      const auto deadline = std::chrono::steady_clock::now() + 5s;
-      while (FilesIn(rescue_dir).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
-      std::this_thread::sleep_for(200ms);  // written whole, and any second file too
       break;
-    }
     case Stop::kQuit:
       tmux.SendKeys({"Escape"});
-      EXPECT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
       break;
   }
+  // The demo runs on without its terminal until it has stopped; the rescue
+  // comes before its end.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !e2e::ProcessRuns(pid); })) << "the demo runs on";
+  std::optional<std::vector<std::string>> output;
+  if (c.stop != Stop::kTerminalOfAShellCloses) {
+    EXPECT_EQ(tmux.WatchedStatus(), c.stop == Stop::kQuit ? 0 : 128 + c.signal);
+    output = tmux.OutputOfEndedProgram();
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  }
+  auto said = [&](const std::string& text) {
+    return std::count_if(output->begin(), output->end(), [&](const std::string& row) {
+      return row.find(text) != std::string::npos;
+    });
+  };
 
   const std::vector<fs::path> files = FilesIn(rescue_dir);
   if (c.rescued.empty()) {
     EXPECT_EQ(files.size(), 0u);
-    if (c.stop != Stop::kTerminalOfAShellCloses) {
-      EXPECT_FALSE(tmux.WaitForOutput(kRescued, 200ms));
+    if (output) {
+      EXPECT_EQ(said(kRescued), 0);
     }
     return;
   }
@@ -113,23 +127,31 @@ TEST_P(RescueTest, KeepsTheUnsavedSong) {
   EXPECT_EQ(TextOf(files.front()), c.rescued);
   EXPECT_TRUE(files.front().filename().string().starts_with("rescued-")) << files.front();
   EXPECT_EQ(files.front().extension(), ".QVM");
-  // Said on the normal screen, after the terminal came back.
-  if (c.stop != Stop::kTerminalOfAShellCloses) {
-    EXPECT_TRUE(tmux.WaitForOutput(kRescued + files.front().string()));
-    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  // Said once on the normal screen, after the terminal came back.
+  if (output) {
+    EXPECT_EQ(said(kRescued + files.front().string()), 1);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, RescueTest,
-    testing::Values(RescueCase{"HangUpInTheMiddleOfALineEdit", "Evening", false, Stop::kHangUp,
-                               "QM-TEST Evening"},
-                    RescueCase{"TerminatedAfterAnEditSinceTheSave", "Dusk", false, Stop::kTerminate,
-                               "QM-TEST Dusk"},
-                    RescueCase{"TheTerminalOfAShellCloses", "Night", false,
-                               Stop::kTerminalOfAShellCloses, "QM-TEST Night"},
-                    RescueCase{"HangUpWithNothingUnsaved", "Morning", true, Stop::kHangUp, ""},
-                    RescueCase{"QuitIsNoRescue", "Noon", false, Stop::kQuit, ""}),
+    testing::Values(
+        RescueCase{"HangUpInTheMiddleOfALineEdit", "Evening", false, Stop::kSignal,
+                   "QM-TEST Evening", SIGHUP},
+        RescueCase{"TerminatedAfterAnEditSinceTheSave", "Dusk", false, Stop::kSignal,
+                   "QM-TEST Dusk", SIGTERM},
+        // Every signal that ends a process from outside, as the render's list.
+        RescueCase{"AnAlarmAfterAnEdit", "Dawn", false, Stop::kSignal, "QM-TEST Dawn", SIGALRM},
+        RescueCase{"AQuitSignalAfterAnEdit", "Twilight", false, Stop::kSignal, "QM-TEST Twilight",
+                   SIGQUIT},
+        RescueCase{"AUserSignalAfterAnEdit", "Midnight", false, Stop::kSignal, "QM-TEST Midnight",
+                   SIGUSR1},
+        RescueCase{"TheTerminalOfAShellCloses", "Night", false, Stop::kTerminalOfAShellCloses,
+                   "QM-TEST Night"},
+        RescueCase{"HangUpWithNothingUnsaved", "Morning", true, Stop::kSignal, "", SIGHUP},
+        // A quit ends the program at once, as always, and keeps the song too.
+        RescueCase{"QuitWithAnEditSinceTheSave", "Noon", false, Stop::kQuit, "QM-TEST Noon"},
+        RescueCase{"QuitWithNothingUnsaved", "Afternoon", true, Stop::kQuit, ""}),
     [](const testing::TestParamInfo<RescueCase>& way) { return way.param.name; });
 
 }  // namespace
@@ -159,10 +181,10 @@ TEST_P(EditorRescue, TheRescueFileLoadsBackAsTheTypedSong) {
   }
   if (GetParam() == Where::kInTheSaveDialog) {
     tmux.SendKeys({"F10"});
+    ASSERT_TRUE(tmux.WaitForText("[Save .QVM file:]"));
     tmux.SendText("HALF");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(tmux.WaitForText("HALF"));
   }
-  std::this_thread::sleep_for(100ms);
   const int pid = std::stoi(tmux.Format("#{pane_pid}"));
   ASSERT_EQ(kill(pid, SIGHUP), 0);
   ASSERT_TRUE(tmux.WaitForExit().has_value());
@@ -194,5 +216,87 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorRescue,
                                return "HangUpWithTheEmptySong";
                            }
                          });
+
+}  // namespace
+
+namespace {
+
+// Quitting the editor (Alt-X, or the Quit menu's "Quit now") ends it at
+// once, as always; a song changed since its last save is rescued as on a
+// hang-up and the program says where once the terminal is back. A saved
+// song writes nothing.
+struct QuitCase {
+  std::string name;
+  bool saved;  // F10 after the notes
+  bool by_menu;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EditorQuit : public testing::TestWithParam<QuitCase> {};
+
+TEST_P(EditorQuit, RescuesAnUnsavedSong) {
+  const QuitCase& c = GetParam();
+  TmuxSession tmux;
+  const fs::path rescue_dir = tmux.StateHome() / "quavermill";
+  e2e::SessionOptions options;
+  options.cwd = tmux.Directory();
+  options.width = 250;  // the message on one row
+  tmux.StartWatched({QM_EDITOR_PATH, "--no-audio"}, options);
+  ASSERT_TRUE(tmux.WaitForText("(F1=Help)"));
+  tmux.SendKeys({"F2"});
+  ASSERT_TRUE(tmux.WaitForText("[Pattern Edittor:]"));
+  tmux.SendText("zxc");
+  ASSERT_TRUE(tmux.WaitForText("│02│E-2..."));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Load .QVM song"));
+  if (c.saved) {
+    tmux.SendKeys({"F10"});
+    ASSERT_TRUE(tmux.WaitForText("[Save .QVM file:]"));
+    tmux.SendText("KEPT");
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(tmux.Directory() / "KEPT.QVM"); }));
+    ASSERT_TRUE(tmux.WaitForText("Load .QVM song"));
+  }
+  if (c.by_menu) {
+    tmux.SendKeys({"Escape"});  // the Quit menu
+    ASSERT_TRUE(tmux.WaitForText("│ Quit now   Alt-X │"));
+    tmux.SendKeys({"Enter"});
+  } else {
+    tmux.SendKeys({"M-x"});
+  }
+  EXPECT_EQ(tmux.WatchedStatus(), 0);
+  const auto output = tmux.OutputOfEndedProgram();
+  ASSERT_TRUE(output.has_value());
+  const auto said = std::count_if(output->begin(), output->end(), [](const std::string& row) {
+    return row.find(kRescued) != std::string::npos;
+  });
+  const std::vector<fs::path> files = FilesIn(rescue_dir);
+  if (c.saved) {
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(said, 0);
+    return;
+  }
+  ASSERT_EQ(files.size(), 1u);
+  const std::unique_ptr<SongImage> song = ReadQvm(qm_test::ReadFile(files.front()));
+  EXPECT_EQ(song->NoteAt(0, 0, 1), 25);
+  EXPECT_EQ(song->NoteAt(0, 2, 1), 29);
+  EXPECT_EQ(std::count_if(output->begin(), output->end(),
+                          [&](const std::string& row) {
+                            return row.find(
+                                       "quavermill: the song had unsaved changes; it was "
+                                       "rescued to " +
+                                       files.front().string()) != std::string::npos;
+                          }),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quits, EditorQuit,
+                         testing::Values(QuitCase{"AltXWithUnsavedNotes", false, false},
+                                         QuitCase{"TheQuitMenuWithUnsavedNotes", false, true},
+                                         QuitCase{"AltXAfterASave", true, false}),
+                         [](const testing::TestParamInfo<QuitCase>& c) { return c.param.name; });
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every failure of a song file as a person meets it in the running program:
 // a song picked with F9, or named on the command line, that is missing,
 // unreadable, truncated or damaged; a save into a read-only directory, into
@@ -157,7 +158,7 @@ TEST_P(LoadFaults, OnTheCommandLineLeaveTheNewSong) {
   tmux.Start(Editor({c.file}), options);
   ASSERT_TRUE(BoxShownAndDismissed(tmux, "Could not load <" + c.file + ">:", c.reason));
   ASSERT_TRUE(tmux.WaitForText("Song length   : 00"));
-  EXPECT_FALSE(e2e::Plays(tmux));
+  EXPECT_TRUE(e2e::StandsStillInTheMenu(tmux, 8));
   EXPECT_TRUE(e2e::EditorShows(tmux, *NewSongImage()));
   QuitNormally(tmux);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Song files as a person meets them in a terminal: a song named on the
 // command line plays at once; F10 saves it, the saved file comes back by its
 // name without extension and through F9's selector; a damaged file gets the
@@ -6,7 +7,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "formats/qvm_writer.h"
 #include "formats/song_image.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using e2e::TmuxSession;
 namespace fs = std::filesystem;
 
@@ -42,8 +41,8 @@ TEST(SongFilesInATerminal, PlaySaveQuitStartAgainAndLoadThroughTheSelector) {
   ASSERT_TRUE(tmux.WaitForText("[Save .QVM file:]"));
   tmux.SendText("copy");
   tmux.SendKeys({"Enter"});
-  for (int i = 0; i < 100 && !fs::exists(dir / "copy.QVM"); ++i)
-    std::this_thread::sleep_for(20ms);
+  // Renamed into place whole.
+  EXPECT_TRUE(e2e::WaitUntil([&] { return fs::exists(dir / "copy.QVM"); }));
   EXPECT_EQ(qm_test::ReadFile(dir / "copy.QVM"), ShortSong());
   tmux.SendKeys({"M-x"});
   ASSERT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
@@ -83,6 +82,33 @@ TEST(SongFilesInATerminal, PlaySaveQuitStartAgainAndLoadThroughTheSelector) {
   ASSERT_TRUE(again.WaitForText("Song length   : 03"));
   again.SendKeys({"M-x"});
   EXPECT_EQ(again.WaitForExit(), (e2e::ExitStatus{0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A path as a Linux user types it, here relative and without extension:
+// the song plays, and F9 lists its directory.
+TEST(SongFilesInATerminal, ASongNamedByItsPathPlaysAndItsDirectoryIsTheSongDirectory) {
+  e2e::TmuxSession tmux;
+  const fs::path songs = tmux.Directory() / "songs";
+  const fs::path work = tmux.Directory() / "work";
+  fs::create_directory(songs);
+  fs::create_directory(work);
+  qm_test::WriteFile(songs / "tune.qvm", e2e::ShortSong());
+  qm_test::WriteFile(songs / "other.qvm", e2e::ShortSong());
+  e2e::SessionOptions options;
+  options.cwd = work;
+  tmux.Start({QM_EDITOR_PATH, "--no-audio", "../songs/tune"}, options);
+  ASSERT_TRUE(tmux.WaitForText("Song length   : 02"));
+  EXPECT_TRUE(e2e::Plays(tmux));
+  tmux.SendKeys({"F9"});
+  EXPECT_TRUE(tmux.WaitForText("other    qvm"));
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Song length   : 02"));
+  tmux.SendKeys({"M-x"});
+  EXPECT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
 }
 
 }  // namespace

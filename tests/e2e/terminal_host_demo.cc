@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // terminal_host_demo: a program on the emulated PC for the terminal host's
 // end-to-end tests. It draws a known screen (terminal_host_demo.h), shows
 // every key it reads, and quits on Alt-X. Its options make the other cases:
@@ -8,13 +9,16 @@
 //   --pid-file=PATH      write the process id there
 //   --crash=KIND         on the key "!": segv, overflow, abort, terminate, fatal,
 //                        exception
-//   --busy               after the first key, never read a key again
+//   --busy=PATH          after the first key, write PATH and never read a key again
 //   --ticker             a tick hook that rewrites the same digits 68 times a second
 //   --save=BYTES         on the key "w", save BYTES bytes to DEMO.DAT the way the
 //                        program saves (replacing the file only when all is written)
 //                        and show "Saved" or "Save failed: REASON" on the key row
-//   --stop-file=PATH     at the normal stop (a restore action), wait 300 ms, as a
-//                        slow rescue might, then write "stopped" to PATH
+//   --stop-file=PATH     at the normal stop (a restore action), write "stopped" to
+//                        PATH (through a temporary: once PATH is there, it is whole)
+//   --stop-gate=PATH     at the normal stop, before that, write PATH.waiting and
+//                        wait until PATH exists, as a slow rescue might; at most
+//                        1.5 s, inside the host's grace time
 //   --churn=N            N frames of random screens before the known one: cells,
 //                        colours, rows moved up and down, the cursor moved and hidden
 #include <unistd.h>
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -55,10 +60,11 @@ struct Options {
   std::string stderr_text;
   std::string pid_file;
   std::string crash;
-  bool busy = false;
+  std::string busy_file;
   bool ticker = false;
   std::uint32_t save_bytes = 0;
   std::string stop_file;
+  std::string stop_gate;
   int churn = 0;
 };
 
@@ -236,9 +242,25 @@ void DemoMain(const Options& options) {
       continue;
     }
     ShowKey(count, key);
-    while (options.busy)
+    if (options.busy_file.empty()) continue;
+    std::ofstream(options.busy_file) << "busy\n";
+    for (;;)
       std::this_thread::sleep_for(std::chrono::seconds(1));  // holding the machine
   }
+}
+
+// Through a temporary renamed over the file: a reader sees all or nothing.
+void WriteWhole(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".part";
+  std::ofstream(temporary) << text;
+  std::rename(temporary.c_str(), path.c_str());
+}
+
+void WaitAtTheGate(const std::string& gate) {
+  WriteWhole(gate + ".waiting", "waiting\n");
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (!std::filesystem::exists(gate) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -258,14 +280,16 @@ Options ParseOptions(int argc, char** argv) {
       options.pid_file = value("--pid-file=");
     } else if (arg.starts_with("--crash=")) {
       options.crash = value("--crash=");
-    } else if (arg == "--busy") {
-      options.busy = true;
+    } else if (arg.starts_with("--busy=")) {
+      options.busy_file = value("--busy=");
     } else if (arg == "--ticker") {
       options.ticker = true;
     } else if (arg.starts_with("--save=")) {
       options.save_bytes = static_cast<std::uint32_t>(std::stoul(value("--save=")));
     } else if (arg.starts_with("--stop-file=")) {
       options.stop_file = value("--stop-file=");
+    } else if (arg.starts_with("--stop-gate=")) {
+      options.stop_gate = value("--stop-gate=");
     } else if (arg.starts_with("--churn=")) {
       options.churn = std::atoi(value("--churn=").c_str());
     } else {
@@ -280,17 +304,17 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
-  if (!options.pid_file.empty()) std::ofstream(options.pid_file) << getpid() << "\n";
+  if (!options.pid_file.empty()) WriteWhole(options.pid_file, std::to_string(getpid()) + "\n");
   pc::PowerOn();
   if (const auto error = host::StartTerminal()) {
     std::fprintf(stderr, "terminal_host_demo: %s\n", error->c_str());
     return 1;
   }
   if (!options.stderr_text.empty()) std::fprintf(stderr, "%s\n", options.stderr_text.c_str());
-  if (!options.stop_file.empty()) {
-    pc::AddRestoreAction([path = options.stop_file] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      std::ofstream(path) << "stopped\n";
+  if (!options.stop_file.empty() || !options.stop_gate.empty()) {
+    pc::AddRestoreAction([options] {
+      if (!options.stop_gate.empty()) WaitAtTheGate(options.stop_gate);
+      if (!options.stop_file.empty()) WriteWhole(options.stop_file, "stopped\n");
     });
   }
   pc::StartTimerThread();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen of terminal_host_demo, the end-to-end tests' program: where it
 // draws what. Rows and columns are 1-based, as the program counts them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host's life cycle, through terminal_host_demo in tmux: the
 // terminal comes back as it was on every way out, what went to stderr shows
 // after it, and the program ends when its terminal goes away.
@@ -8,16 +9,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/e2e/settled_screen.h"
 #include "tests/e2e/terminal_host_demo.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
@@ -39,9 +42,10 @@ struct ExitCase {
   std::string name;
   std::vector<std::string> args;
   std::string key;      // typed to end it (tmux key name), or
-  int signal = 0;       // sent to end it
+  int signal = 0;       // sent to end it (after the key, once the program has read it)
   int status;           // what the shell sees: 128 + the signal for a signal
   std::string message;  // shown after the terminal is back
+  bool busy = false;    // after the first key the program holds the machine for ever
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) {
@@ -67,17 +71,26 @@ TEST_P(ExitPathTest, GivesTheTerminalBackAsItWasFound) {
                           ":log_path=" + (tmux.Directory() / "expected-report").string();
     }
   }
+  const fs::path busy_file = tmux.Directory() / "busy";
+  if (c.busy) command.push_back("--busy=" + busy_file.string());
   tmux.StartWatched(command, options);
   ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
   EXPECT_EQ(tmux.Format("#{alternate_on} #{keypad_cursor_flag}"), "1 1");
-  EXPECT_FALSE(tmux.WaitForText(kChatter, 100ms)) << "stderr landed on the screen";
+  // The chatter was written before the first frame; the whole picture shows
+  // once two keys typed after it have been drawn.
+  if (!c.busy) {
+    EXPECT_TRUE(e2e::DemoSettled(tmux));
+  }
+  EXPECT_FALSE(tmux.Shows(kChatter)) << "stderr landed on the screen";
 
   if (!c.key.empty()) tmux.SendKeys({c.key});
   if (c.signal != 0) {
-    if (!c.key.empty()) std::this_thread::sleep_for(100ms);  // the key reaches the program first
+    if (c.busy) {
+      ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(busy_file); }));
+    }
     ASSERT_EQ(kill(e2e::ReadPidFile(pid_file), c.signal), 0);
   }
-  const std::optional<int> status = tmux.WatchedStatus(10s);
+  const std::optional<int> status = tmux.WatchedStatus();
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   if (c.status == 128 + SIGSEGV && kSanitizer) {
     EXPECT_NE(*status, 0);
@@ -88,9 +101,9 @@ TEST_P(ExitPathTest, GivesTheTerminalBackAsItWasFound) {
   EXPECT_EQ(tmux.Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"),
             "0 1 0 0");
   // Printed after the terminal came back: on the normal screen, so visible.
-  EXPECT_TRUE(tmux.WaitForOutput(kChatter, 1s));
+  EXPECT_TRUE(tmux.WaitForOutput(kChatter));
   if (!c.message.empty()) {
-    EXPECT_TRUE(tmux.WaitForOutput(c.message, 1s)) << c.message;
+    EXPECT_TRUE(tmux.WaitForOutput(c.message)) << c.message;
   }
 }
 
@@ -109,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Sigterm", {}, "", SIGTERM, 128 + SIGTERM, ""},
         ExitCase{"Sighup", {}, "", SIGHUP, 128 + SIGHUP, ""},
         // Every other signal whose default action ends the process stops it the same way.
+        ExitCase{"Sigquit", {}, "", SIGQUIT, 128 + SIGQUIT, ""},
+        ExitCase{"Sigalrm", {}, "", SIGALRM, 128 + SIGALRM, ""},
         ExitCase{"Sigusr1", {}, "", SIGUSR1, 128 + SIGUSR1, ""},
         ExitCase{"Sigusr2", {}, "", SIGUSR2, 128 + SIGUSR2, ""},
         ExitCase{"Sigxcpu", {}, "", SIGXCPU, 128 + SIGXCPU, ""},
@@ -119,8 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Sigio", {}, "", SIGIO, 128 + SIGIO, ""},
         ExitCase{"Sigrtmin", {}, "", SIGRTMIN, 128 + SIGRTMIN, ""},
         ExitCase{"Sigrtmax", {}, "", SIGRTMAX, 128 + SIGRTMAX, ""},
-        ExitCase{
-            "SigtermWhileTheProgramNeverReadsAKey", {"--busy"}, "b", SIGTERM, 128 + SIGTERM, ""},
+        ExitCase{"SigtermWhileTheProgramNeverReadsAKey", {}, "b", SIGTERM, 128 + SIGTERM, "", true},
         ExitCase{"Segfault", {"--crash=segv"}, "!", 0, 128 + SIGSEGV, ""},
         ExitCase{"StackOverflow", {"--crash=overflow"}, "!", 0, 128 + SIGSEGV, ""},
         ExitCase{"Abort", {"--crash=abort"}, "!", 0, 128 + SIGABRT, ""},
@@ -172,14 +186,31 @@ TEST(FileSizeLimitTest, ASaveBeyondTheLimitFailsAndTheProgramRunsOn) {
 // A hang-up comes twice when the program runs from a shell (the kernel's and
 // the shell's), a logout sends SIGTERM and SIGHUP together: the stop signals
 // after the first must not cut the normal stop short (it may be writing the
-// rescue file). The demo's stop takes 300 ms.
+// rescue file). The demo's stop waits at a gate that the test opens once the
+// later signals have reached the program.
 struct MoreSignalsCase {
   std::string name;
-  std::vector<int> signals;  // sent 50 ms apart
+  std::vector<int> signals;  // the first, then the others during the stop
 };
 
 void PrintTo(const MoreSignalsCase& c, std::ostream* os) {
   *os << c.name;
+}
+
+// Whether any of the signals is still pending for the process (generated,
+// not yet taken by a handler): /proc's SigPnd (its threads) and ShdPnd (the
+// process). A process that is gone has none.
+bool Pending(int pid, const std::vector<int>& signals) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  unsigned long long pending = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:"))
+      pending |= std::stoull(line.substr(7), nullptr, 16);
+  }
+  for (const int sig : signals) {
+    if (pending & (1ull << (sig - 1))) return true;
+  }
+  return false;
 }
 
 class MoreStopSignalsTest : public testing::TestWithParam<MoreSignalsCase> {};
@@ -188,14 +219,20 @@ TEST_P(MoreStopSignalsTest, DoNotCutTheNormalStopShort) {
   const MoreSignalsCase& c = GetParam();
   TmuxSession tmux;
   const std::string pid_file = (tmux.Directory() / "pid").string();
-  const std::filesystem::path stop_file = tmux.Directory() / "stopped";
-  tmux.StartWatched({QM_DEMO_PATH, "--pid-file=" + pid_file, "--stop-file=" + stop_file.string()});
+  const fs::path stop_file = tmux.Directory() / "stopped";
+  const fs::path gate = tmux.Directory() / "gate";
+  tmux.StartWatched({QM_DEMO_PATH, "--pid-file=" + pid_file, "--stop-file=" + stop_file.string(),
+                     "--stop-gate=" + gate.string()});
   ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
   const int pid = e2e::ReadPidFile(pid_file);
-  for (const int sig : c.signals) {
+  ASSERT_EQ(kill(pid, c.signals.front()), 0);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return fs::exists(gate.string() + ".waiting"); }))
+      << "the normal stop did not begin";
+  const std::vector<int> later(c.signals.begin() + 1, c.signals.end());
+  for (const int sig : later)
     ASSERT_EQ(kill(pid, sig), 0);
-    std::this_thread::sleep_for(50ms);
-  }
+  EXPECT_TRUE(e2e::WaitUntil([&] { return !Pending(pid, later); }));
+  qm_test::WriteFile(gate, {});
   EXPECT_EQ(tmux.WatchedStatus(), 128 + c.signals.front());
   EXPECT_EQ(TextOf(stop_file), "stopped\n");
   EXPECT_EQ(tmux.SttyAfter(), tmux.SttyBefore());
@@ -205,7 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, MoreStopSignalsTest,
     testing::Values(MoreSignalsCase{"HangUpTwice", {SIGHUP, SIGHUP}},
                     MoreSignalsCase{"Logout", {SIGTERM, SIGHUP}},
-                    MoreSignalsCase{"InterruptThreeTimes", {SIGINT, SIGINT, SIGINT}}),
+                    MoreSignalsCase{"InterruptThreeTimes", {SIGINT, SIGINT, SIGINT}},
+                    // SIGALRM also ends the grace time, which this one must not.
+                    MoreSignalsCase{"HangUpThenAnAlarm", {SIGHUP, SIGALRM}}),
     [](const testing::TestParamInfo<MoreSignalsCase>& way) { return way.param.name; });
 
 TEST(TerminalGoneTest, TheNormalStopRunsWhenTheTerminalOfAShellCloses) {
@@ -216,20 +255,12 @@ TEST(TerminalGoneTest, TheNormalStopRunsWhenTheTerminalOfAShellCloses) {
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
   tmux.KillPane();
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!std::filesystem::exists(stop_file) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
-  std::this_thread::sleep_for(50ms);  // written whole
+  EXPECT_TRUE(e2e::WaitUntil([&] { return fs::exists(stop_file); }));  // renamed into place whole
   EXPECT_EQ(TextOf(stop_file), "stopped\n");
 }
 
-bool EndsWithin(int pid, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (e2e::ProcessRuns(pid)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+bool Ends(int pid) {
+  return e2e::WaitUntil([&] { return !e2e::ProcessRuns(pid); });
 }
 
 TEST(TerminalGoneTest, TheProgramEndsWhenItsTerminalCloses) {
@@ -240,7 +271,7 @@ TEST(TerminalGoneTest, TheProgramEndsWhenItsTerminalCloses) {
   const int pid = e2e::ReadPidFile(pid_file);
   ASSERT_GT(pid, 0);
   tmux.KillPane();
-  EXPECT_TRUE(EndsWithin(pid, 5s));
+  EXPECT_TRUE(Ends(pid));
 }
 
 TEST(TerminalGoneTest, TheProgramEndsWhenItsTerminalClosesEvenWithHangUpsIgnored) {
@@ -252,7 +283,7 @@ TEST(TerminalGoneTest, TheProgramEndsWhenItsTerminalClosesEvenWithHangUpsIgnored
   const int pid = e2e::ReadPidFile(pid_file);
   ASSERT_GT(pid, 0);
   tmux.KillPane();
-  EXPECT_TRUE(EndsWithin(pid, 5s));
+  EXPECT_TRUE(Ends(pid));
 }
 
 // A terminal type terminfo does not know, or one that cannot move its

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host's input, through terminal_host_demo in tmux: every key
 // the program uses, as the PC's keyboard gives it, under the terminal types
 // tmux users have, and the Linux console's own sequences.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,7 @@ TEST_P(KeysUnderTermTest, EveryKeyArrivesAsThePcGivesIt) {
       tmux.SendKeys({key.send});
     }
     const std::string expected = KeyRow(++count, key.shown);
-    EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, expected, std::chrono::seconds(2)))
+    EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, expected))
         << key.send << ": expected \"" << expected << "\", shown \""
         << tmux.Capture()[demo::kKeyRow - 1] << "\"";
   }
@@ -135,7 +137,7 @@ TEST(LinuxConsoleKeysTest, FunctionKeysAndShiftedOnesArriveAsThePcGivesThem) {
   int count = 0;
   for (const auto& [bytes, shown] : cases) {
     tmux.SendBytes(bytes);
-    EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(++count, shown), std::chrono::seconds(2)))
+    EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(++count, shown)))
         << shown << ": shown \"" << tmux.Capture()[demo::kKeyRow - 1] << "\"";
   }
 }
@@ -152,6 +154,63 @@ TEST(EscapeKeyTest, EscFollowedLaterByALetterIsTwoKeysAndEscWithItAtOnceIsAlt) {
   EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(3, "00 30 Alt-B")));
   tmux.SendBytes("\033[1;2R");  // Shift-F3 in one write
   EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(4, "00 56 #F3")));
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes that are no character in the terminal's encoding (ff is never
+// UTF-8, nor is Latin-1's é alone) are dropped: the keys after them arrive,
+// and the program runs on until it is told to quit. Under the C locale the
+// host reads UTF-8 too.
+class UndecodableBytesTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(UndecodableBytesTest, AreDroppedAndTheProgramRunsOn) {
+  SessionOptions options;
+  if (!GetParam().empty()) options.env = {{"LANG", GetParam()}, {"LC_ALL", GetParam()}};
+  TmuxSession tmux;
+  tmux.StartWatched({QM_DEMO_PATH}, options);
+  ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
+  // One byte at a time, as typed, and several together.
+  for (int i = 0; i < 4; ++i)
+    tmux.SendBytes("\xff");
+  tmux.SendText("a");
+  EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(1, "61 a")));
+  tmux.SendBytes("\xe9\xe9\xe9\xe9");
+  tmux.SendText("b");
+  EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(2, "62 b")));
+  tmux.SendKeys({"M-x"});
+  EXPECT_EQ(tmux.WatchedStatus(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, UndecodableBytesTest, testing::Values("", "C"),
+                         [](const testing::TestParamInfo<std::string>& locale) {
+                           return locale.param.empty() ? std::string("Utf8") : locale.param;
+                         });
+
+// A terminal in a single-byte locale sends its own codes: Latin-1's é and ÿ
+// are the PC's é (82h) and ÿ (98h). The locale is built for the test
+// (localedef, with glibc's locale sources).
+TEST(SingleByteLocaleTest, ReadsTheBytesInTheLocalesCharacterSet) {
+  TmuxSession tmux;
+  const std::filesystem::path locales = tmux.Directory() / "locales";
+  std::filesystem::create_directory(locales);
+  const e2e::RunResult built = e2e::RunCommand(
+      {"localedef", "-i", "en_US", "-f", "ISO-8859-1", (locales / "en_US.ISO-8859-1").string()});
+  if (!std::filesystem::exists(locales / "en_US.ISO-8859-1"))
+    GTEST_SKIP() << "localedef could not build en_US.ISO-8859-1: " << built.err;
+  SessionOptions options;
+  options.env = {
+      {"LOCPATH", locales.string()}, {"LANG", "en_US.ISO-8859-1"}, {"LC_ALL", "en_US.ISO-8859-1"}};
+  tmux.StartWatched({QM_DEMO_PATH, "--no-glyphs"}, options);
+  ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
+  tmux.SendBytes("\xe9");
+  EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(1, "82 ")));
+  tmux.SendBytes("\xff");
+  EXPECT_TRUE(tmux.WaitForRow(demo::kKeyRow - 1, KeyRow(2, "98 ")));
+  tmux.SendKeys({"M-x"});
+  EXPECT_EQ(tmux.WatchedStatus(), 0);
 }
 
 }  // namespace

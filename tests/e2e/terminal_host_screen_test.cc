@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host's output, through terminal_host_demo in tmux: characters,
 // the program's glyphs, colours, blink, the cursor, and terminal sizes.
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tests/e2e/settled_screen.h"
 #include "tests/e2e/terminal_host_demo.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/program_glyphs.h"
@@ -22,14 +24,16 @@ std::string Utf8(char32_t c) {
   return s;
 }
 
-// The demo's screen, 0-based rows and columns of the capture.
+// The demo's screen, 0-based rows and columns of the capture. Started once
+// all of its first picture shows (two keys typed since have been drawn:
+// the key row shows the second).
 class DemoScreen {
  public:
   explicit DemoScreen(std::vector<std::string> args = {}, SessionOptions options = {}) {
     std::vector<std::string> command = {QM_DEMO_PATH};
     command.insert(command.end(), args.begin(), args.end());
     tmux_.Start(command, options);
-    started_ = tmux_.WaitForText("Terminal host demo");
+    started_ = tmux_.WaitForText("Terminal host demo") && e2e::DemoSettled(tmux_);
   }
   bool Started() const { return started_; }
   TmuxSession& tmux() { return tmux_; }
@@ -181,10 +185,11 @@ TEST(TerminalScreenTest, SaysHowLargeATooSmallTerminalMustBeAndRedrawsWhenItGrow
   tmux.Resize(60, 20);
   ASSERT_TRUE(tmux.WaitForText("at least 80 x 25"));
   EXPECT_TRUE(tmux.WaitForText("this one is 60 x 20"));
-  EXPECT_FALSE(tmux.Cursor().visible);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return !tmux.Cursor().visible; }));
 
   tmux.Resize(80, 25);
   ASSERT_TRUE(tmux.WaitForText("Terminal host demo"));
+  ASSERT_TRUE(e2e::DemoSettled(tmux));
   const std::vector<std::string> rows = tmux.Capture();
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_TRUE(rows[demo::kHelpRow - 1].starts_with("Alt-X quits"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal host's own output over many frames, in tmux: whatever the
 // terminal showed before, and however the picture got there (cells, colours
 // and attributes changed one by one, rows scrolled), it ends up showing what
@@ -5,15 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/cell_names.h"
 #include "engine/song.h"
 #include "formats/qvm_writer.h"
 #include "formats/song_image.h"
+#include "tests/e2e/settled_screen.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,28 +60,6 @@ void ExpectSamePicture(const Picture& seen, const Picture& expected) {
   EXPECT_EQ(differences, 0);
 }
 
-// The screen once it has stopped changing.
-Picture StillPicture(TmuxSession& tmux) {
-  Picture last = tmux.CaptureCells();
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_for(200ms);
-    Picture now = tmux.CaptureCells();
-    if (now.size() == last.size() &&
-        std::equal(now.begin(), now.end(), last.begin(), [](const auto& a, const auto& b) {
-          return a.size() == b.size() &&
-                 std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
-                   return x.text == y.text && x.foreground == y.foreground &&
-                          x.background == y.background && x.bold == y.bold && x.blink == y.blink &&
-                          x.reverse == y.reverse;
-                 });
-        }))
-      return now;
-    last = std::move(now);
-  }
-  ADD_FAILURE() << "the screen does not stand still";
-  return last;
-}
-
 struct TerminalCase {
   const char* term;
   int width = 80;
@@ -97,10 +77,12 @@ class ChurnedDemoTest : public testing::TestWithParam<TerminalCase> {};
 void ExpectChurnedLikeFresh(TmuxSession& fresh, const SessionOptions& options) {
   fresh.Start({QM_DEMO_PATH}, options);
   ASSERT_TRUE(fresh.WaitForText("Terminal host demo"));
+  ASSERT_TRUE(e2e::DemoSettled(fresh));
   TmuxSession churned;
   churned.Start({QM_DEMO_PATH, "--churn=80"}, options);
-  ASSERT_TRUE(churned.WaitForText("Terminal host demo", 10s));
-  ExpectSamePicture(StillPicture(churned), StillPicture(fresh));
+  ASSERT_TRUE(churned.WaitForText("Terminal host demo"));
+  ASSERT_TRUE(e2e::DemoSettled(churned));
+  ExpectSamePicture(churned.CaptureCells(), fresh.CaptureCells());
   EXPECT_EQ(churned.Cursor(), fresh.Cursor());
 }
 
@@ -164,11 +146,21 @@ std::vector<std::uint8_t> BusySong() {
   return SerializeSong(*song);
 }
 
+// The picture without the status line's speed digits, which the tests
+// change to see the ticks (settled_screen.h).
+Picture WithoutTheSpeed(Picture picture) {
+  if (picture.size() >= 24 && picture[23].size() >= 71) {
+    for (const std::size_t column : {69u, 70u})
+      picture[23][column].text = "#";
+  }
+  return picture;
+}
+
 class TraceScreenTest : public testing::TestWithParam<const char*> {};
 
-// Four seconds of trace mode (some 45 lines scrolled, 240 frames), then F8:
-// the menu over what trace mode left. A resize makes the host draw it all
-// afresh; the picture must not change.
+// 45 lines of trace mode (some four seconds, 240 frames), then F8: the menu
+// over what trace mode left. A resize makes the host draw it all afresh; the
+// picture must not change.
 TEST_P(TraceScreenTest, ShowsAfterManyFramesWhatAFullRedrawShows) {
   TmuxSession tmux;
   const std::filesystem::path dir = tmux.Directory() / "songs";
@@ -179,16 +171,32 @@ TEST_P(TraceScreenTest, ShowsAfterManyFramesWhatAFullRedrawShows) {
   options.cwd = dir;
   tmux.Start({QM_EDITOR_PATH, "--no-audio", "busy.qvm"}, options);
   ASSERT_TRUE(tmux.WaitForText("[Pattern Data:]"));
-  std::this_thread::sleep_for(4s);
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    const auto rows = tmux.Capture();
+    const int line = std::atoi(e2e::Columns(rows, 23, 48, 2).c_str());
+    const int pattern = std::atoi(e2e::Columns(rows, 24, 48, 2).c_str());
+    return line >= 45 || pattern > 0;
+  }));
   tmux.SendKeys({"F8"});
   ASSERT_TRUE(tmux.WaitForText("Load .QVM song"));
-  const Picture drawn_bit_by_bit = StillPicture(tmux);
+  // The meters fall for another 48 ticks after the stop: until they are
+  // down, the picture changes.
+  ASSERT_TRUE(e2e::WaitUntil([&] {
+    const auto rows = tmux.Capture();
+    for (int row = 4; row <= 9; ++row) {
+      for (int channel = 1; channel <= 9; ++channel) {
+        if (e2e::Columns(rows, row, 50 + 2 * channel, 1) != " ") return false;
+      }
+    }
+    return true;
+  }));
+  ASSERT_TRUE(e2e::MenuSettled(tmux, 6));
+  const Picture drawn_bit_by_bit = WithoutTheSpeed(tmux.CaptureCells());
 
   tmux.Resize(81, 25);
-  std::this_thread::sleep_for(300ms);
   tmux.Resize(80, 25);
-  std::this_thread::sleep_for(300ms);
-  ExpectSamePicture(StillPicture(tmux), drawn_bit_by_bit);
+  ASSERT_TRUE(e2e::MenuSettled(tmux, 7));  // a frame after the full redraw
+  ExpectSamePicture(WithoutTheSpeed(tmux.CaptureCells()), drawn_bit_by_bit);
 
   tmux.SendKeys({"M-x"});
   EXPECT_TRUE(tmux.WaitForExit().has_value());

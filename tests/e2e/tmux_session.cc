@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/tmux_session.h"
 
 #include <fcntl.h>
@@ -6,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/cp437.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -22,6 +28,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{20};
 const char* const kSessionName = "qm";
+// The line the watching shell prints after the program: everything the
+// program wrote to the terminal comes before it.
+const char* const kEndOfOutput = "[the watched command has ended]";
 
 // The environment of every child: UTF-8, and outside any tmux the tests may
 // themselves run in.
@@ -41,15 +50,6 @@ std::vector<std::string> ChildEnvironment() {
 ExitStatus StatusOf(int wait_status) {
   if (WIFSIGNALED(wait_status)) return {0, WTERMSIG(wait_status)};
   return {WEXITSTATUS(wait_status), 0};
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -132,6 +132,26 @@ std::size_t Utf8Length(unsigned char lead) {
 }
 
 }  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+std::string Columns(const std::vector<std::string>& screen, int row, int from, int n) {
+  if (row < 1 || row > static_cast<int>(screen.size()) || from < 1 || n < 0) return {};
+  const std::u32string cells = pc::DecodeUtf8(screen[static_cast<std::size_t>(row - 1)]);
+  const auto first = static_cast<std::size_t>(from - 1);
+  if (first >= cells.size()) return {};
+  std::string out;
+  for (const char32_t c : cells.substr(first, static_cast<std::size_t>(n)))
+    pc::AppendUtf8(out, c);
+  return out;
+}
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -224,6 +244,10 @@ void TmuxSession::Start(const std::vector<std::string>& command, const SessionOp
   }
   args.push_back("env");
   args.push_back("TERM=" + options.term);
+  // A quit with unsaved changes writes a rescue file: into the session's own
+  // directory, not the home of whoever runs the tests.
+  if (options.env.count("XDG_STATE_HOME") == 0)
+    args.push_back("XDG_STATE_HOME=" + StateHome().string());
   for (const auto& [name, value] : options.env)
     args.push_back(name + "=" + value);
   args.insert(args.end(), command.begin(), command.end());
@@ -236,11 +260,13 @@ void TmuxSession::Start(const std::vector<std::string>& command, const SessionOp
 
 void TmuxSession::StartWatched(const std::vector<std::string>& command,
                                const SessionOptions& options) {
-  // $0 is the scratch directory; the status file appears last, whole.
+  // $0 is the scratch directory, $1 the line printed at the end; the status
+  // file appears whole, then that line.
   const std::string script =
-      "stty -g > \"$0/before\"; \"$@\"; status=$?; stty -g > \"$0/after\"; "
-      "echo $status > \"$0/status.part\"; mv \"$0/status.part\" \"$0/status\"; exec sleep 3600";
-  std::vector<std::string> watched = {"sh", "-c", script, directory_.str()};
+      "end=$1; shift; stty -g > \"$0/before\"; \"$@\"; status=$?; stty -g > \"$0/after\"; "
+      "echo $status > \"$0/status.part\"; mv \"$0/status.part\" \"$0/status\"; "
+      "printf '\\n%s\\n' \"$end\"; exec sleep 3600";
+  std::vector<std::string> watched = {"sh", "-c", script, directory_.str(), kEndOfOutput};
   watched.insert(watched.end(), command.begin(), command.end());
   Start(watched, options);
 }
@@ -310,30 +336,39 @@ CursorInfo TmuxSession::Cursor() {
   return cursor;
 }
 
+namespace {
+
+bool AnyRowHas(const std::vector<std::string>& rows, std::string_view text) {
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+}  // namespace
+
 bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds timeout) {
-  return WaitFor(
-      [&] {
-        for (const std::string& row : Capture()) {
-          if (row.find(text) != std::string::npos) return true;
-        }
-        return false;
-      },
-      timeout);
+  return WaitUntil([&] { return Shows(text); }, timeout);
 }
 
 bool TmuxSession::WaitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
-  return WaitFor(
-      [&] {
-        for (const std::string& row : CaptureHistory()) {
-          if (row.find(text) != std::string::npos) return true;
-        }
-        return false;
-      },
-      timeout);
+  return WaitUntil([&] { return AnyRowHas(CaptureHistory(), text); }, timeout);
+}
+
+bool TmuxSession::Shows(std::string_view text) {
+  return AnyRowHas(Capture(), text);
+}
+
+testing::AssertionResult TmuxSession::WaitForColumns(int row, int from, std::string_view text,
+                                                     std::chrono::milliseconds timeout) {
+  const int n = static_cast<int>(pc::DecodeUtf8(text).size());
+  std::string seen;
+  if (WaitUntil([&] { return (seen = Columns(Capture(), row, from, n)) == text; }, timeout))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "row " << row << " column " << from << " shows \"" << seen
+                                     << "\", not \"" << text << "\"";
 }
 
 bool TmuxSession::WaitForRow(int row, std::string_view prefix, std::chrono::milliseconds timeout) {
-  return WaitFor(
+  return WaitUntil(
       [&] {
         const std::vector<std::string> rows = Capture();
         return row < static_cast<int>(rows.size()) &&
@@ -343,7 +378,7 @@ bool TmuxSession::WaitForRow(int row, std::string_view prefix, std::chrono::mill
 }
 
 std::optional<ExitStatus> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
-  if (!WaitFor([&] { return Format("#{pane_dead}") == "1"; }, timeout)) return std::nullopt;
+  if (!WaitUntil([&] { return Format("#{pane_dead}") == "1"; }, timeout)) return std::nullopt;
   std::stringstream in(Format("#{pane_dead_status} #{pane_dead_signal}"));
   ExitStatus status;
   in >> status.code >> status.signal;
@@ -352,8 +387,24 @@ std::optional<ExitStatus> TmuxSession::WaitForExit(std::chrono::milliseconds tim
 
 std::optional<int> TmuxSession::WatchedStatus(std::chrono::milliseconds timeout) {
   const std::filesystem::path file = directory_.path() / "status";
-  if (!WaitFor([&] { return std::filesystem::exists(file); }, timeout)) return std::nullopt;
+  if (!WaitUntil([&] { return std::filesystem::exists(file); }, timeout)) return std::nullopt;
   return std::atoi(ReadFile(file).c_str());
+}
+
+std::optional<std::vector<std::string>> TmuxSession::OutputOfEndedProgram(
+    std::chrono::milliseconds timeout) {
+  std::vector<std::string> rows;
+  const bool ended = WaitUntil(
+      [&] {
+        rows = CaptureHistory();
+        const auto end = std::find(rows.begin(), rows.end(), kEndOfOutput);
+        if (end == rows.end()) return false;
+        rows.erase(end, rows.end());
+        return true;
+      },
+      timeout);
+  if (!ended) return std::nullopt;
+  return rows;
 }
 
 std::string TmuxSession::SttyBefore() const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drives a program in a terminal as a person would: a detached tmux session
 // on a private server (one per TmuxSession, so tests run in parallel), keys
 // sent with send-keys, the screen read with capture-pane.
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -24,9 +26,28 @@
 
 #include "tests/support/temp_dir.h"
 
+// (Declared only: this header goes where X11's macros are, which clash with
+// gtest's names.)
+namespace testing {
+class AssertionResult;
+}
+
 namespace e2e {
 
 using namespace std::chrono_literals;
+
+// How long a wait may last before it counts as failed. Only a failing test
+// waits this long: every wait ends as soon as its condition holds, so the
+// bound is wide for a machine whose cores are all busy (and sanitizers).
+inline constexpr std::chrono::milliseconds kWaitLimit = 30s;
+
+// Polls the condition until it holds; false when the time ran out.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = kWaitLimit);
+
+// Columns from..from + n - 1 (1-based) of row `row` (1-based) of a captured
+// screen, in UTF-8; what there is of them when the row is shorter.
+std::string Columns(const std::vector<std::string>& screen, int row, int from, int n);
 
 struct ExitStatus {
   int code = 0;    // the exit code, when the process exited
@@ -92,19 +113,32 @@ class TmuxSession {
   std::vector<std::vector<StyledCell>> CaptureCells();
   CursorInfo Cursor();
 
-  // Polls the screen until text appears anywhere on it (or a row satisfies
-  // the predicate); false when the time ran out.
-  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = 5s);
-  bool WaitForRow(int row, std::string_view prefix, std::chrono::milliseconds timeout = 5s);
+  // Polls the screen until text appears anywhere on it (or a row, 0-based,
+  // starts with the prefix); false when the time ran out.
+  bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = kWaitLimit);
+  bool WaitForRow(int row, std::string_view prefix, std::chrono::milliseconds timeout = kWaitLimit);
+  // Polls until Columns(row, from, text's length) of the screen (1-based, as
+  // the program counts) read text; the failure says what they read instead.
+  testing::AssertionResult WaitForColumns(int row, int from, std::string_view text,
+                                          std::chrono::milliseconds timeout = kWaitLimit);
   // The same over the screen and its scrollback: for what a program printed
   // after it ended, however long.
-  bool WaitForOutput(std::string_view text, std::chrono::milliseconds timeout = 5s);
+  bool WaitForOutput(std::string_view text, std::chrono::milliseconds timeout = kWaitLimit);
+  // Whether the screen shows text now (no waiting: for a check made after
+  // the event that would have drawn it).
+  bool Shows(std::string_view text);
 
   // Waits for the session's first command to end.
-  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = 10s);
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = kWaitLimit);
   // For StartWatched: the program's exit status as the shell saw it
   // ($?: 128 + the signal for a signal), and stty -g before and after.
-  std::optional<int> WatchedStatus(std::chrono::milliseconds timeout = 10s);
+  std::optional<int> WatchedStatus(std::chrono::milliseconds timeout = kWaitLimit);
+  // For StartWatched: everything the pane showed and scrolled away up to the
+  // line the watching shell prints once the program has ended, so that all
+  // the program wrote is in it; nullopt when that line did not come. For
+  // checks that the program said something only once, or not at all.
+  std::optional<std::vector<std::string>> OutputOfEndedProgram(
+      std::chrono::milliseconds timeout = kWaitLimit);
   std::string SttyBefore() const;
   std::string SttyAfter() const;
 
@@ -116,6 +150,9 @@ class TmuxSession {
 
   // A scratch directory that lives as long as the session.
   const std::filesystem::path& Directory() const { return directory_.path(); }
+  // The XDG_STATE_HOME of the session's commands unless the options name
+  // another, under Directory(): a program's rescue files stay there.
+  std::filesystem::path StateHome() const { return directory_.path() / "state"; }
 
   // Runs tmux on this session's server; its standard output.
   std::string Tmux(const std::vector<std::string>& args);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo as a person meets them in a terminal: four changes to an
 // empty song (a note, a pasted column, a cleared pattern, a bank voice),
 // each saved with F10; then Ctrl-Z from the selector, the editor and the
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "formats/qvm_reader.h"
@@ -60,8 +60,7 @@ Bytes SaveAs(TmuxSession& tmux, const std::string& name) {
   tmux.SendKeys({"Enter"});
   const fs::path file = tmux.Directory() / (name + ".QVM");
   // The rename puts the file there whole.
-  for (int i = 0; i < 250 && !fs::exists(file); ++i)
-    std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return fs::exists(file); })) << name;
   EXPECT_TRUE(tmux.WaitForText(kMenu)) << "back in the menu after saving " << name;
   return fs::exists(file) ? qm_test::ReadFile(file) : Bytes{};
 }
@@ -134,7 +133,11 @@ TEST(UndoInATerminal, ChangesTakenBackOneByOneFromEveryScreenAndDoneAgain) {
   OpenEditor(tmux);
   tmux.SendKeys({"End", "C-z"});
   ASSERT_TRUE(tmux.WaitForText(LineZero(kC2, kC2)));
-  EXPECT_EQ(tmux.Cursor(), (e2e::CursorInfo{4, 4, true}));
+  // (The cursor goes last in a frame.)
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    return tmux.Cursor() == e2e::CursorInfo{4, 4, true};
+  })) << tmux.Cursor().x
+      << "," << tmux.Cursor().y;
   EXPECT_EQ(SaveAs(tmux, "U2"), saved[2]);
   // Back over 2 and 1 in the menu.
   tmux.SendKeys({"C-z"});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Voices in and out of the song as a person meets them in a terminal: an SBI
 // file and an IBK instrument imported into song voices (Alt-I), one
 // exported (Alt-S) and compared with its file, song voice 7 edited (Alt-E)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice screens as a person meets them in a terminal: a bank voice into
 // slot 0 (F3), the testing mode played from the keyboard, the song's name
 // (F4); then saved and loaded, the voice and the name come back.
@@ -121,7 +122,10 @@ TEST(VoicesInATerminal, TheVoiceAndTheNameComeBackFromTheSongFile) {
   tmux.SendText("E2E");
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(PopUpGone(tmux));
-  ASSERT_TRUE(std::filesystem::exists(tmux.Directory() / "E2E.QVM"));
+  // The screen can show before the file is renamed into place: the machine
+  // is let go during file calls.
+  ASSERT_TRUE(
+      e2e::WaitUntil([&] { return std::filesystem::exists(tmux.Directory() / "E2E.QVM"); }));
   tmux.SendKeys({"M-x"});
   ASSERT_EQ(tmux.WaitForExit(), (e2e::ExitStatus{0, 0}));
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real quavermill binary with --window, on a private X server: the
 // picture against VGA text mode (the same program on the headless host,
 // drawn pixel by pixel by vga_reference.h), keys through xdotool, the exit,
@@ -114,7 +115,7 @@ class WindowTest : public testing::Test {
     Picture last;
     const bool shown = x_.WaitForPicture(
         window_, [&](const Picture& p) { return RowsMatch(p, screen, rows, last_column); },
-        std::chrono::seconds(20), &last);
+        e2e::kWaitLimit, &last);
     std::string why;
     RowsMatch(last, screen, rows, last_column, &why);
     EXPECT_TRUE(shown) << why;

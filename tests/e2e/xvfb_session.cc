@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/e2e/xvfb_session.h"
 
 // Before Xlib, whose None and Status macros would clash with its names.
@@ -149,6 +150,10 @@ void XvfbSession::Start(const std::vector<std::string>& command,
   std::map<std::string, std::string> all = env;
   all["DISPLAY"] = name_;
   if (all.count("LSAN_OPTIONS") == 0) all["LSAN_OPTIONS"] = SdlLeakOptions();
+  // A quit with unsaved changes writes a rescue file: into the session's own
+  // directory, not the home of whoever runs the tests.
+  if (all.count("XDG_STATE_HOME") == 0)
+    all["XDG_STATE_HOME"] = (directory_.path() / "state").string();
   std::vector<std::string> args = command;
   std::vector<std::string> environment = Environment(all);
   std::vector<char*> argv = Pointers(args);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drives a program with a window as a person would: a private X server
 // (Xvfb, on a display number it picks itself, so tests run in parallel), the
 // program started on it, keys typed with xdotool, the window's pixels read
@@ -65,21 +66,19 @@ class XvfbSession {
   void Start(const std::vector<std::string>& command,
              const std::map<std::string, std::string>& env = {},
              const std::filesystem::path& cwd = {});
-  std::optional<ExitStatus> WaitForExit(
-      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout = kWaitLimit);
   // What the program wrote to its standard output and error so far.
   std::string Output() const;
 
   // The top-level window with this title, once it is mapped; 0 when none
   // came in time. Gives it the keyboard focus.
   unsigned long WaitForWindow(std::string_view title,
-                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                              std::chrono::milliseconds timeout = kWaitLimit);
   std::pair<int, int> WindowSize(unsigned long window);
   Picture Capture(unsigned long window);
   // Captures until `done` holds for a picture; the last picture in *last.
   bool WaitForPicture(unsigned long window, const std::function<bool(const Picture&)>& done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(20),
-                      Picture* last = nullptr);
+                      std::chrono::milliseconds timeout = kWaitLimit, Picture* last = nullptr);
 
   // Keys by xdotool's names ("F2", "alt+x"), to the focused window.
   void Keys(std::initializer_list<std::string_view> keys);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display names of cell bytes, including bytes no editor produces.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The history of byte changes on its own: steps recorded, taken back, done
 // again, joined, and dropped beyond the memory bound, on a small state of
 // two regions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Engine tests start from the machine after power-on and the engine as
 // start-up leaves it (TimerTick installed, the empty song), with the port log
 // on and the machine clock manual.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Port traffic and register writes of the chip driver.
 #include <gtest/gtest.h>
 
@@ -163,12 +164,19 @@ TEST(OplConcurrency, ForegroundWritesNeverFallInsideATicksWrites) {
     pc::EnablePortLog(true);
   }
   pc::StartTimerThread();
-  // For about 150 ticks, taking the lock for each write as a screen would.
+  // Until the player has written more than 20 ticks' worth (144 writes each)
+  // and the foreground 1,000 times, taking the lock for each write as a
+  // screen would. The time limit only ends a failing run.
+  constexpr std::size_t kPlayerWrites = 144 * 20;
+  constexpr int kForegroundWrites = 1000;
   int written = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-  while (std::chrono::steady_clock::now() < end) {
+  std::size_t player_writes = 0;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((player_writes <= kPlayerWrites || written < kForegroundWrites) &&
+         std::chrono::steady_clock::now() < give_up) {
     pc::MachineLock machine;
     OplWrite(kForegroundRegister, static_cast<std::uint8_t>(written++));
+    player_writes = pc::PortLog().size() / 34 - static_cast<std::size_t>(written);
   }
   pc::StopTimerThread();
 
@@ -192,7 +200,8 @@ TEST(OplConcurrency, ForegroundWritesNeverFallInsideATicksWrites) {
     }
   }
   EXPECT_EQ(foreground, written);
-  EXPECT_GT(player, 144 * 20) << "the player wrote during the foreground's writes";
+  EXPECT_GT(player, static_cast<int>(kPlayerWrites))
+      << "the player wrote during the foreground's writes";
   pc::EnablePortLog(false);
   pc::ClearPortLog();
   Playing = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player as scripts of ticks: each step does an action, runs ticks, and
 // checks the register writes they made and the player's state after them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song's history over the song's globals: what a commit records, what
 // undo and redo put back and where they say the song changed, the speed
 // kept out of edits, whole songs, a song voice replaced, and the length that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song in memory: the grid's byte layout, the voice record, the Silence
 // voice and the empty song that NewSong makes.
 #include <gtest/gtest.h>

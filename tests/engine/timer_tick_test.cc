@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tick's status numbers and PutNumber2.
 #include <gtest/gtest.h>
 

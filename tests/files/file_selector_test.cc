@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "files/file_selector.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ void SetTime(const fs::path& path, int year, int month, int day, int hour, int m
   ASSERT_EQ(::utimes(path.c_str(), times), 0);
 }
 
-class Selector : public ::testing::Test {
+class FileSelector : public ::testing::Test {
  protected:
   // Runs SelectFile(mask) with SongDirectory at dir, until its first key read.
   void Open(const fs::path& dir, const std::string& mask) {
@@ -67,7 +68,7 @@ class Selector : public ::testing::Test {
   WindowCorners window_after_;
 };
 
-TEST_F(Selector, DrawsTheFrameDirectoriesFirstThenTheMatchingFiles) {
+TEST_F(FileSelector, DrawsTheFrameDirectoriesFirstThenTheMatchingFiles) {
   fs::create_directory(dir_.path() / "Sub");
   dir_.Write("b.qvm", std::string(1234, 'x'));
   SetTime(dir_.path() / "b.qvm", 1993, 3, 5, 9, 5, 30);
@@ -128,14 +129,14 @@ TEST_F(Selector, DrawsTheFrameDirectoriesFirstThenTheMatchingFiles) {
   EXPECT_EQ(window_after_, (WindowCorners{0, 0, 79, 24}));
 }
 
-TEST_F(Selector, EscReturnsNothing) {
+TEST_F(FileSelector, EscReturnsNothing) {
   dir_.Write("a.qvm", "");
   Open(dir_.path(), "*.QVM");
   host_.Key("Esc");
   EXPECT_TRUE(Picked().name.empty());
 }
 
-TEST_F(Selector, AMaskOfTwoPartsListsTheFilesOfEitherInOneNameOrder) {
+TEST_F(FileSelector, AMaskOfTwoPartsListsTheFilesOfEitherInOneNameOrder) {
   for (const char* name : {"b.ibk", "A.SBI", "c.sbi", "d.qvm", "e.sbi.bak", "a.ibk"})
     dir_.Write(name, "");
   Open(dir_.path(), "*.SBI;*.IBK");
@@ -150,7 +151,7 @@ TEST_F(Selector, AMaskOfTwoPartsListsTheFilesOfEitherInOneNameOrder) {
   EXPECT_EQ(Picked().name, "A.IBK");
 }
 
-TEST_F(Selector, AFileWithoutExtensionIsReturnedWithADot) {
+TEST_F(FileSelector, AFileWithoutExtensionIsReturnedWithADot) {
   dir_.Write("README", "");
   Open(dir_.path(), "*.*");
   host_.Press({"Down"});  // past ".."
@@ -158,7 +159,7 @@ TEST_F(Selector, AFileWithoutExtensionIsReturnedWithADot) {
   EXPECT_EQ(Picked().name, "README.");
 }
 
-TEST_F(Selector, EntersDirectoriesAndGoesBackUp) {
+TEST_F(FileSelector, EntersDirectoriesAndGoesBackUp) {
   fs::create_directory(dir_.path() / "OLD.SNG");
   dir_.Write("OLD.SNG/inner.qvm", "");
   Open(dir_.path(), "*.QVM");
@@ -176,7 +177,7 @@ TEST_F(Selector, EntersDirectoriesAndGoesBackUp) {
   EXPECT_EQ(directory_after_, dir_.str() + "/OLD.SNG/");
 }
 
-TEST_F(Selector, AnEmptyListWaitsForEsc) {
+TEST_F(FileSelector, AnEmptyListWaitsForEsc) {
   Open(dir_.path() / "nowhere", "*.QVM");
   for (int r = 1; r <= 14; ++r)
     EXPECT_EQ(ListRow(r).substr(0, 12), std::string(12, ' ')) << r;
@@ -188,7 +189,7 @@ TEST_F(Selector, AnEmptyListWaitsForEsc) {
 }
 
 // Entered, a directory that cannot be read keeps a way back.
-TEST_F(Selector, AnUnreadableDirectoryOffersOnlyTheWayBack) {
+TEST_F(FileSelector, AnUnreadableDirectoryOffersOnlyTheWayBack) {
   const qm_test::PermissionsApply as_a_user;
   fs::create_directory(dir_.path() / "locked");
   dir_.Write("locked/inside.qvm", "");
@@ -204,7 +205,7 @@ TEST_F(Selector, AnUnreadableDirectoryOffersOnlyTheWayBack) {
   Picked();
 }
 
-TEST_F(Selector, TheRootHasNoParentEntryAndATitleFromColumn18) {
+TEST_F(FileSelector, TheRootHasNoParentEntryAndATitleFromColumn18) {
   Open("/", "*.QVM");
   EXPECT_EQ(host_.Text(kX + 18, kY + 1, 6), "/*.QVM");
   for (int r = 1; r <= 14; ++r)
@@ -213,7 +214,7 @@ TEST_F(Selector, TheRootHasNoParentEntryAndATitleFromColumn18) {
   Picked();
 }
 
-TEST_F(Selector, ADeepDirectoryKeepsTheEndOfItsTitle) {
+TEST_F(FileSelector, ADeepDirectoryKeepsTheEndOfItsTitle) {
   fs::path deep = dir_.path();
   for (int i = 0; i < 6; ++i)
     deep /= "level" + std::to_string(i);
@@ -228,7 +229,7 @@ TEST_F(Selector, ADeepDirectoryKeepsTheEndOfItsTitle) {
   Picked();
 }
 
-TEST_F(Selector, ALongNameIsShownCutAndPickedWhole) {
+TEST_F(FileSelector, ALongNameIsShownCutAndPickedWhole) {
   dir_.Write("A Very Long Song Name.qvm", "x");
   Open(dir_.path(), "*.QVM");
   EXPECT_EQ(ListRow(2).substr(0, 12), "a very loqvm");
@@ -240,7 +241,7 @@ TEST_F(Selector, ALongNameIsShownCutAndPickedWhole) {
   EXPECT_EQ(picked.file.shown, "A Very Long Song Name.qvm");
 }
 
-TEST_F(Selector, ADirectoryOutsideCodePage437IsEnteredAndListed) {
+TEST_F(FileSelector, ADirectoryOutsideCodePage437IsEnteredAndListed) {
   const std::string odd = "\xE6\x97\xA5";
   fs::create_directory(dir_.path() / odd);
   dir_.Write(odd + "/t.qvm", "x");
@@ -254,7 +255,7 @@ TEST_F(Selector, ADirectoryOutsideCodePage437IsEnteredAndListed) {
   EXPECT_EQ(Picked().file.host_path, dir_.str() + "/" + odd + "/t.qvm");
 }
 
-TEST_F(Selector, AtMost255EntriesDirectoriesFirst) {
+TEST_F(FileSelector, AtMost255EntriesDirectoriesFirst) {
   for (int i = 0; i < 250; ++i)
     fs::create_directory(dir_.path() / ("d" + std::to_string(1000 + i)));
   for (int i = 0; i < 10; ++i)
@@ -268,7 +269,7 @@ TEST_F(Selector, AtMost255EntriesDirectoriesFirst) {
   Picked();
 }
 
-TEST_F(Selector, TheListScrollsUnderTheHighlight) {
+TEST_F(FileSelector, TheListScrollsUnderTheHighlight) {
   for (int i = 0; i < 19; ++i)
     dir_.Write("s" + std::to_string(10 + i) + ".qvm", "");
   Open(dir_.path(), "*.QVM");

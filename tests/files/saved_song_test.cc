@@ -1,4 +1,5 @@
-// The song as last saved, against the song now: what the rescue compares.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The song as last saved, against the song now: whether it has changed.
 #include "files/saved_song.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,13 @@ class SavedSong : public ::testing::Test {
 };
 
 TEST_F(SavedSong, AnEditMakesTheSongDifferUntilItIsSavedAgain) {
-  EXPECT_EQ(SongBytesAsEdited(), SavedSongBytes());
+  EXPECT_FALSE(SongChangedSinceSaved());
   NoteAt(0, 5, 3) = 49;
-  EXPECT_NE(SongBytesAsEdited(), SavedSongBytes());
+  EXPECT_TRUE(SongChangedSinceSaved());
   RememberSavedSong();
-  EXPECT_EQ(SongBytesAsEdited(), SavedSongBytes());
+  EXPECT_FALSE(SongChangedSinceSaved());
   SongName = "Other";
-  EXPECT_NE(SongBytesAsEdited(), SavedSongBytes());
+  EXPECT_TRUE(SongChangedSinceSaved());
 }
 
 // The length is the one leaving the pattern editor gives, taken on the side:
@@ -41,9 +42,9 @@ TEST_F(SavedSong, TheLengthComesFromTheNotesAndTheSongKeepsItsOwn) {
   SongLength = 3;
   RememberSavedSong();
   SongLength = 10;  // only the stored length changed: nothing to rescue
-  EXPECT_EQ(SongBytesAsEdited(), SavedSongBytes());
+  EXPECT_FALSE(SongChangedSinceSaved());
   CommandAt(5, 0, 1) = kFirstVoiceCommand;  // commands beyond the last note do not count
-  EXPECT_EQ(SongBytesAsEdited(), SavedSongBytes());
+  EXPECT_FALSE(SongChangedSinceSaved());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving, loading and importing through the program's own screens, on real
 // files: what works, and every way it can fail without costing the song.
 #include "files/song_commands.h"
@@ -5,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/player.h"
 #include "formats/qvm_writer.h"
+#include "shell/start_values.h"
 #include "shell/startup.h"
 #include "tests/files/song_files_fixture.h"
 #include "tests/formats/qvm_bytes.h"
@@ -96,6 +99,46 @@ TEST_F(SongFiles, SavingOverAFileReplacesItAndKeepsNoTemporary) {
   for (const auto& e : fs::directory_iterator(dir_.path()))
     files += e.path().filename().string()[0] == '.' ? 100 : 1;
   EXPECT_EQ(files, 2);  // ST.BNK and the song
+}
+
+// F10 over a symbolic link writes the song into the file the link leads
+// to, which is replaced whole (its temporary beside it); the link stays.
+TEST_F(SongFiles, SavingOverASymbolicLinkSavesThroughIt) {
+  fs::create_directory(dir_.path() / "kept");
+  WriteSong("kept/real.qvm", Bytes(500, 'x'));
+  fs::create_symlink("kept/real.qvm", dir_.path() / "tune.qvm");
+  StartProgram();
+  MakeSong();
+  const auto song = Song();
+  Save("tune");
+  EXPECT_TRUE(InTheMenu());
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "tune.qvm"));
+  EXPECT_EQ(qm_test::ReadFile(dir_.path() / "kept" / "real.qvm"), SerializeSong(*song));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "kept"), {}), 1) << "no temporary";
+}
+
+// What a save killed before its rename left (a hidden temporary) goes when
+// a save or the selector next touches the directory, once it is a minute
+// old; a younger one may be another save under way.
+TEST_F(SongFiles, SavesAndTheSelectorRemoveTemporariesThatSavesLeftBehind) {
+  fs::create_directory(dir_.path() / "sub");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const char* name : {".tune.QVM.a1b2C3", "sub/.other.qvm.Zz0Zz0", ".young.QVM.q1w2e3"}) {
+    WriteSong(name, Bytes(100, 'h'));
+    if (std::string_view(name).find("young") == std::string_view::npos)
+      fs::last_write_time(dir_.path() / name, old);
+  }
+  WriteSong(".notes.txt.a1b2C3", Bytes(3, 'n'));
+  fs::last_write_time(dir_.path() / ".notes.txt.a1b2C3", old);
+  StartProgram();
+  Save("tune");
+  EXPECT_FALSE(fs::exists(dir_.path() / ".tune.QVM.a1b2C3"));
+  EXPECT_TRUE(fs::exists(dir_.path() / ".young.QVM.q1w2e3"));
+  EXPECT_TRUE(fs::exists(dir_.path() / ".notes.txt.a1b2C3")) << "not a song's";
+  EXPECT_TRUE(fs::exists(dir_.path() / "sub" / ".other.qvm.Zz0Zz0")) << "not touched yet";
+  Press({"F9", "Down", "Enter"});  // into sub/, listed after ".."
+  EXPECT_FALSE(fs::exists(dir_.path() / "sub" / ".other.qvm.Zz0Zz0"));
+  Press({"Esc"});
 }
 
 TEST_F(SongFiles, TheSaveBoxWritesNothingOnEscOrAnEmptyName) {
@@ -217,6 +260,8 @@ TEST_P(DamagedLoads, LeaveTheSongAndThePlayerAsTheyWere) {
   PlayALittle();
   const auto before = Song();
   const PlayerPosition playing = Position();
+  const std::vector<StateEntry> rows = ProgramState();
+  const StateSnapshot state = Peek([&] { return TakeSnapshot(rows); });
   Load(1);
   ASSERT_TRUE(BoxShown());
   EXPECT_EQ(BoxLine(1), std::string(" Could not load <") + GetParam().name + ">:");
@@ -225,6 +270,9 @@ TEST_P(DamagedLoads, LeaveTheSongAndThePlayerAsTheyWere) {
   EXPECT_TRUE(InTheMenu());
   EXPECT_TRUE(*Song() == *before);
   EXPECT_EQ(Position(), playing);
+  // Nor anything else of the program's state.
+  EXPECT_EQ(Peek([&] { return DifferingRows(rows, state, TakeSnapshot(rows)); }),
+            std::vector<std::string_view>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedLoads, ::testing::ValuesIn(DamagedFiles()),
@@ -257,16 +305,27 @@ TEST_F(SongFiles, AFileGoneSinceTheListingIsReported) {
   EXPECT_TRUE(InTheMenu());
 }
 
-TEST_F(SongFiles, AnUnknownMagicChangesNothingButRestartsAPlayingSong) {
-  WriteSong("other.qvm", Bytes{'Q', 'V', 'M', '9', '.', '9', 1, 2, 3});
+// A file of six bytes or more with another magic changes nothing but a
+// playing song's restart, as any load; and the box says so (a load that
+// did nothing is no success).
+TEST_F(SongFiles, AnUnknownMagicChangesNothingButRestartsAPlayingSongAndSaysSo) {
   StartProgram();
   MakeSong();
-  PlayALittle();
-  const auto before = Song();
-  Load(1);
-  EXPECT_TRUE(InTheMenu());  // no box
-  EXPECT_TRUE(*Song() == *before);
-  EXPECT_EQ(Position(), (PlayerPosition{1, 0, 0, 0}));
+  for (const Bytes& bytes :
+       {Bytes{'Q', 'V', 'M', '9', '.', '9', 1, 2, 3}, Bytes{'Q', 'V', 'M', '1', '.', '2'},
+        Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}}) {
+    WriteSong("other.qvm", bytes);
+    PlayALittle();
+    const auto before = Song();
+    Load(1);
+    ASSERT_TRUE(BoxShown());
+    EXPECT_EQ(BoxLine(1), " Could not load <other.qvm>:");
+    EXPECT_EQ(BoxLine(2), " It is not a song file this program knows.");
+    Press({"Enter"});
+    EXPECT_TRUE(InTheMenu());
+    EXPECT_TRUE(*Song() == *before);
+    EXPECT_EQ(Position(), (PlayerPosition{1, 0, 0, 0}));
+  }
 }
 
 TEST_F(SongFiles, LoadingWhilePlayingStartsTheNewSongAtPatternZero) {
@@ -327,7 +386,7 @@ Bytes OnePatternMus() {
   for (int c = 0; c < 9; ++c)
     b[static_cast<std::size_t>(c)] = 1;
   b[16258] = 10;
-  b[16376] = 4;
+  b[16376] = 3;  // (3 + 1) * 16 rows
   return b;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program on the headless host with the real song file commands, in a
 // temporary directory that is its start directory.
 #pragma once

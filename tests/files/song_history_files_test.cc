@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song files and the song's history, through the program's own dialogs
 // on real files: a load or an import is one step that brings back the song
 // before it, a load that changes nothing is none, and the song as last saved
@@ -39,7 +40,7 @@ class LoadHistory : public files_test::SongFilesTest {
     return Peek([] { return SongUndoCount(); });
   }
   bool NothingUnsaved() {
-    return Peek([] { return SongBytesAsEdited() == SavedSongBytes(); });
+    return Peek([] { return !SongChangedSinceSaved(); });
   }
 };
 

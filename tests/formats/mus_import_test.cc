@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/mus_import.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,8 @@
 #include <string>
 
 #include "engine/cell_names.h"
+#include "formats/qvm_reader.h"
+#include "formats/qvm_writer.h"
 #include "platform/byte_cursor.h"
 #include "tests/formats/qvm_bytes.h"
 
@@ -78,11 +81,22 @@ TEST_P(MusLengths, ReadTheRowsTheLengthAsksForAndAddTheVoiceCommands) {
       ASSERT_EQ(song->CommandAt(p, l, ch), command) << p << " " << l << " " << ch;
     }
   }
+  // The song holds every row read, so a save keeps them all.
+  const auto saved = ReadQvm(SerializeSong(*song));
+  EXPECT_EQ(saved->length, c.song_length);
+  for (int r = 0; r < c.rows; ++r) {
+    for (int ch = 1; ch <= 9; ++ch)
+      ASSERT_EQ(saved->NoteAt(r / 64, r % 64, ch), song->NoteAt(r / 64, r % 64, ch)) << r;
+  }
 }
 
+// The length is (L + 4) div 4 patterns, those that hold the (L + 1) * 16
+// rows read: with (L + 3) div 4, for L a multiple of 4 the last 16 rows lay
+// outside the song, showed in the grid and were not saved.
 INSTANTIATE_TEST_SUITE_P(Files, MusLengths,
-                         ::testing::Values(LengthCase{0, 0, 16}, LengthCase{4, 1, 80},
-                                           LengthCase{8, 2, 144}, LengthCase{84, 21, 1360},
+                         ::testing::Values(LengthCase{0, 1, 16}, LengthCase{3, 1, 64},
+                                           LengthCase{4, 2, 80}, LengthCase{7, 2, 128},
+                                           LengthCase{8, 3, 144}, LengthCase{84, 22, 1360},
                                            LengthCase{255, 64, 4096}),
                          [](const auto& test_info) {
                            return "L" + std::to_string(test_info.param.length_byte);
@@ -146,7 +160,7 @@ TEST(Mus, AFileTooShortIsRefused) {
   }
   Bytes whole = MusFile(100);
   whole.resize(1616 * 12);
-  EXPECT_EQ(ReadMus(whole, *Before())->length, 25);
+  EXPECT_EQ(ReadMus(whole, *Before())->length, 26);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hand-made QVM and .MUS bytes for the tests of the song files.
 #pragma once
 
@@ -109,7 +110,7 @@ inline VoiceRecord NamedVoice(const std::string& name, std::uint8_t base) {
 }
 
 // The song as a save and a load make it: texts up to a byte 0 and without
-// trailing blanks, "Silence   " voices the Silence voice, the length one
+// trailing blanks, every voice as it was, the length one
 // past the last pattern with anything in it, nothing kept past it,
 // uncarried notes as 97 (StoredNote).
 inline std::unique_ptr<SongImage> AsSaved(const SongImage& s) {
@@ -120,8 +121,7 @@ inline std::unique_ptr<SongImage> AsSaved(const SongImage& s) {
   e->name = saved_text(s.name.view());
   e->composer = saved_text(s.composer.view());
   e->speed = s.speed;
-  for (std::size_t v = 0; v < s.voices.size(); ++v)
-    e->voices[v] = s.voices[v].name == "Silence   " ? Silence : s.voices[v];
+  e->voices = s.voices;  // all but the Silence voice itself are stored
   const SongView view = ViewOf(s);
   for (int c = 1; c <= 9; ++c) {
     const std::uint8_t last = LastPattern(view, c);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "formats/qvm_writer.h"
 
 #include <gtest/gtest.h>
@@ -93,13 +94,30 @@ const WriterCase kWriterCases[] = {
        s.NoteAt(1, 2, 1) = 0x11;
      },
      Streams(Channels({1}), {{0x80, 0xBB, 0x90, 0x85, 0x91, 0xBD, 0xFE}})},
-    {"ASilenceNamedVoiceIsNotStored",
+    // Only the Silence voice itself is left out: a voice of that name with
+    // registers of its own is stored, or it would play silent once loaded.
+    {"TheSilenceVoiceIsNotStored",
      [](SongImage& s) {
        s.voices[0] = NamedVoice("Piano", 0x10);
-       s.voices[1] = NamedVoice("Silence", 0x40);  // registers of its own
+       s.voices[1] = Silence;
        s.voices[31] = NamedVoice("Bass", 0x20);
      },
      Voices(0x80000001u, {NamedVoice("Piano", 0x10), NamedVoice("Bass", 0x20)})},
+    {"ASilenceNamedVoiceWithRegistersOfItsOwnIsStored",
+     [](SongImage& s) {
+       s.voices[0] = NamedVoice("Piano", 0x10);
+       s.voices[1] = NamedVoice("Silence", 0x40);
+       s.voices[2] = Silence;
+       s.voices[2].Reg(13) = 1;  // one register apart
+       s.voices[31] = NamedVoice("Bass", 0x20);
+     },
+     Voices(0xE0000001u, {NamedVoice("Piano", 0x10), NamedVoice("Silence", 0x40),
+                          [] {
+                            VoiceRecord v = Silence;
+                            v.Reg(13) = 1;
+                            return v;
+                          }(),
+                          NamedVoice("Bass", 0x20)})},
     {"TrailingEmptyPatternsAreNotKept",
      [](SongImage& s) {
        s.length = 5;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What is saved reads back as the same song: over many generated songs, and
 // over version 1.0 files with every note byte.
 #include <gtest/gtest.h>

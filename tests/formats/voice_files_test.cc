@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SBI and IBK readers and writers and the bank record writer: tables of
 // good and bad files, the register order, the name rule, and the round
 // trips SBI -> voice -> SBI and IBK -> bank -> SBI.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device clock as the machine's master: simulated devices whose crystal
 // runs off the host's, whose callbacks jitter, burst or stall, for hours.
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <string>
 
 #include "host/audio_clock.h"
-#include "host/audio_output.h"
+#include "host/audio_device.h"
 #include "host/audio_renderer.h"
 #include "platform/port_bus.h"
 

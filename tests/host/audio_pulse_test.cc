@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole sound path on a real audio server: a private PulseAudio daemon
 // with a null sink, SDL playing into it, parec recording its monitor. Skips
 // when PulseAudio cannot start. Measures what a person would hear: tick
@@ -25,7 +26,7 @@
 #include "engine/player.h"
 #include "engine/song.h"
 #include "engine/timer_tick.h"
-#include "host/audio_output.h"
+#include "host/audio_device.h"
 #include "platform/chip_timeline.h"
 #include "platform/machine.h"
 #include "platform/machine_lock.h"
@@ -239,7 +240,7 @@ class PulsePath : public ::testing::Test {
     if (!server_.Start(&why)) GTEST_SKIP() << "PulseAudio cannot start here: " << why;
     if (!recorder_.Start()) GTEST_SKIP() << "parec cannot start";
     pc::PowerOn();
-    audio_ = host::AudioOutput::Open(host::AudioSettings{}, &why);
+    audio_ = host::AudioDevice::Open(host::AudioSettings{}, &why);
     if (!audio_) GTEST_SKIP() << "SDL cannot play into PulseAudio: " << why;
     audio_->SetTap(&chunk_times_);
   }
@@ -252,7 +253,7 @@ class PulsePath : public ::testing::Test {
   PulseServer server_;
   Recorder recorder_;
   ChunkTimes chunk_times_;
-  std::unique_ptr<host::AudioOutput> audio_;
+  std::unique_ptr<host::AudioDevice> audio_;
 };
 
 TEST_F(PulsePath, TicksKeepTheDevicesTimeAndWritesSoundWithinTheLatency) {
@@ -354,7 +355,11 @@ TEST_F(PulsePath, TicksKeepTheDevicesTimeAndWritesSoundWithinTheLatency) {
   double offset_ns = 1e30;
   for (const Recorder::Block& b : recorder_.blocks)
     offset_ns = std::min(offset_ns, double(b.arrived_ns) - double(b.end) * 1e9 / kRecordRate);
-  const std::vector<std::size_t> foreground = Onsets(s, song_end, s.size());
+  // From 100 ms into the 300 ms of silence after the song: a ping that
+  // sounds sooner after the snapshot than an onset's 20 ms of quiet still
+  // counts.
+  const std::size_t quiet_from = song_end - std::min<std::size_t>(song_end, kRecordRate / 10);
+  const std::vector<std::size_t> foreground = Onsets(s, quiet_from, s.size());
   ASSERT_EQ(foreground.size(), written_ns.size());
   std::vector<double> sink_ms;
   for (std::size_t i = 0; i < foreground.size(); ++i) {

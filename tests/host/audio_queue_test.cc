@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The queue between the machine and the audio callback.
 #include <gtest/gtest.h>
 

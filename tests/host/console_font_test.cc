@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's base font: console-data's PSF1 font read at run time,
 // and every way a font file can be unusable.
 #include "host/console_font.h"

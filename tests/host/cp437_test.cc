@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Spot checks of the code page 437 table the terminal shows the screen with.
 #include "platform/cp437.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's picture, drawn into a pixel buffer with no window and
 // compared pixel for pixel with what VGA text mode shows (vga_reference.h),
 // in the base font that the window host loads.

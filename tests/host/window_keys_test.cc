@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window host's keys: each gives the PC key that the terminal host gives
 // for the same key (fed as xterm's bytes through the terminal's decoder),
 // and presses and releases become make and break codes.
@@ -206,6 +207,32 @@ TEST_F(WindowKeyboardTest, LosingTheFocusReleasesWhatIsHeld) {
   EXPECT_EQ(ScanBytes(), (std::vector<int>{0xAC, 0xE0, 0x9C}));
   keyboard_.ReleaseAll();
   EXPECT_TRUE(ScanBytes().empty());
+}
+
+TEST_F(WindowKeyboardTest, ATypedCharacterComesFromItsKeyAndEveryReleaseFollowsInOrder) {
+  std::vector<WindowKeyEvent> events;
+  const pc::KeySwitch z{0x2C, false}, x{0x2D, false}, up{0x48, true};
+  keyboard_.KeyDown(Event(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_z, KMOD_NONE), events);
+  keyboard_.Text("z", events);
+  keyboard_.KeyDown(Event(SDL_KEYDOWN, SDL_SCANCODE_X, SDLK_x, KMOD_NONE), events);
+  keyboard_.Text("x", events);
+  keyboard_.KeyDown(Event(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_z, KMOD_NONE, true), events);
+  keyboard_.Text("z", events);
+  keyboard_.KeyUp(Event(SDL_KEYUP, SDL_SCANCODE_Z, SDLK_z, KMOD_NONE), events);
+  keyboard_.KeyUp(Event(SDL_KEYUP, SDL_SCANCODE_Z, SDLK_z, KMOD_NONE), events);  // not held
+  keyboard_.KeyDown(Event(SDL_KEYDOWN, SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE), events);
+  keyboard_.KeyUp(Event(SDL_KEYUP, SDL_SCANCODE_F13, SDLK_F13, KMOD_NONE), events);
+  keyboard_.ReleaseAll(events);  // the focus lost with x and Up held
+  const std::vector<WindowKeyEvent> expected = {
+      {false, pc::PcKey::Char('z'), z, false},
+      {false, pc::PcKey::Char('x'), x, false},
+      {false, pc::PcKey::Char('z'), z, true},
+      {true, {}, z, false},
+      {false, pc::PcKey::Extended(0x48), up, false},
+      {true, {}, x, false},
+      {true, {}, up, false},
+  };
+  EXPECT_EQ(events, expected);
 }
 
 TEST(KeySwitchForTest, SetOneMakeCodesWithE0ForTheEnhancedKeys) {

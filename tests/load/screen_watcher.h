@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host's copies of the screen, taken through pc::SnapshotScreen as the
 // terminal host takes them but far more often (every quarter of a
 // millisecond), on a thread of their own, each checked to be a whole picture.

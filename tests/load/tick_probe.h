@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How late the timer thread runs the program's ticks: a handler put on the
 // tick vector in front of the program's own, which notes when each tick
 // starts against its nominal time (tick k of the rate due at base + k x

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/load/whole_picture.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether a host's copy of the screen is a whole picture of the pattern
 // editor or of trace mode while a song plays: everything the foreground and
 // the tick draw agrees, as it does only when no copy falls inside a drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The block commands as key sequences at given cursor positions, to the marks,
 // the clipboard and the planes they leave.
 #include "patterns/block.h"

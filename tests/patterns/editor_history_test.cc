@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl-Z and Ctrl-Y in the pattern editor on the running program: each of
 // the editor's changes is one step, the cursor goes to the cell a step
 // changed, and leaving the editor makes the new length part of the last edit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pattern editor's rules as plain functions, without a screen: the cursor
 // moves, the note and command keys, Ins and Del, the pattern, octave and
 // speed keys, and the song length the notes give.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The general help, reached as the user reaches it: F1 in the menu and in
 // the output device dialog.
 #include <gtest/gtest.h>

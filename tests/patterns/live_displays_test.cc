@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The live views as the tick draws them: the meter glyphs, the meters and the
 // voice view in both layouts after a tick with known levels and voices, and
 // that they show the player's step of the same tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pattern editor on the headless host, driven with keys: its frame, the
 // grid and its colours, note and command entry, the moves, the pattern keys,
 // the block marks as they show, and what leaving does.

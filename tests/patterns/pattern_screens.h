@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real program on the headless host with the pattern screens of this
 // folder in its table (the other screens are the stand-ins that log), and
 // the live views on the tick, as app/ wires them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Trace mode on the headless host: when it starts the song, its screen, the
 // lines it shows around the played one, and the keys that leave it or not.
 #include "patterns/trace_mode.h"

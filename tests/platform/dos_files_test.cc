@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -145,6 +147,70 @@ TEST_F(DosFiles, AReplacingCreateKeepsTheOldFileUntilItIsComplete) {
   ASSERT_EQ(pc::Close(f), 0);
   EXPECT_EQ(dir_.Read("SONG.QVM"), "whole song");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+}
+
+// Through a symbolic link: the file it leads to is replaced (its
+// temporary beside it), the link stays; so for a link to a link, and for
+// one whose file is not there yet. (A hard link is split: the rename puts
+// a new file under the one name.)
+TEST_F(DosFiles, AReplacingCreateThroughASymbolicLinkReplacesTheFileItLeadsTo) {
+  namespace fs = std::filesystem;
+  fs::create_directory(dir_.path() / "store");
+  dir_.Write("store/real.qvm", "old song");
+  fs::create_symlink("store/real.qvm", dir_.path() / "LINK.QVM");
+  fs::create_symlink("LINK.QVM", dir_.path() / "again.qvm");
+  fs::create_symlink("store/new.qvm", dir_.path() / "ahead.qvm");
+  const struct {
+    const char* name;
+    const char* file;
+  } cases[] = {{"link.qvm", "store/real.qvm"},
+               {"again.qvm", "store/real.qvm"},
+               {"ahead.qvm", "store/new.qvm"}};
+  for (const auto& c : cases) {
+    pc::DosFile f;
+    pc::Assign(f, c.name);
+    ASSERT_EQ(pc::RewriteReplacing(f, 1), 0) << c.name;
+    EXPECT_EQ(fs::path(f.temp_path).parent_path(), fs::path(f.host_path).parent_path() / "store")
+        << "beside the file it replaces";
+    ASSERT_EQ(pc::BlockWrite(f, c.name, 9), 0);
+    ASSERT_EQ(pc::Close(f), 0) << c.name;
+    EXPECT_EQ(dir_.Read(c.file), std::string(c.name, 9)) << c.name;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "LINK.QVM"));
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "again.qvm"));
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "ahead.qvm"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "store"), {}), 2) << "no temporary";
+}
+
+// Temporaries left by a save that never finished (the process killed
+// before its rename): the ones of the names the mask takes, older than the
+// age given, go; a save under way (younger), other dot-files and other
+// names stay.
+TEST_F(DosFiles, StaleTemporariesOfReplacingCreatesAreRemoved) {
+  namespace fs = std::filesystem;
+  const auto two_minutes_ago = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  const struct {
+    const char* name;
+    bool stale;  // two minutes old
+    bool removed;
+  } cases[] = {
+      {".SONG.QVM.a1B2c3", true, true},   {".song.qvm.Zz9yX8", true, true},
+      {".SONG.QVM.d4E5f6", false, false},  // a save under way
+      {".notes.txt.a1B2c3", true, false},  // not a name the mask takes
+      {".SONG.QVM.a1B2", true, false},    {".SONG.QVM.a1B2c3d", true, false},
+      {".SONG.QVM.a1-2c3", true, false},  {"SONG.QVM.a1B2c3", true, false},
+      {".SONG.QVM", true, false},
+  };
+  for (const auto& c : cases) {
+    dir_.Write(c.name, "half a song");
+    if (c.stale) fs::last_write_time(dir_.path() / c.name, two_minutes_ago);
+  }
+  fs::create_directory(dir_.path() / ".DIR.QVM.a1B2c3");
+  fs::last_write_time(dir_.path() / ".DIR.QVM.a1B2c3", two_minutes_ago);
+  EXPECT_EQ(pc::RemoveStaleReplacements(dir_.str() + "/", "*.QVM", std::chrono::minutes(1)), 2);
+  for (const auto& c : cases)
+    EXPECT_EQ(fs::exists(dir_.path() / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(dir_.path() / ".DIR.QVM.a1B2c3")) << "a directory is not ours";
 }
 
 TEST_F(DosFiles, AReadOnlyFileOpensForReading) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyph RAM: the ROM font that a mode set loads, the program's own shapes on
 // top, and the copy a host draws from.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard's make and break codes, as a host that sees releases records
 // them.
 #include "platform/key_switches.h"

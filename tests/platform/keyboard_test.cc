@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/keyboard.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,104 @@ TEST(KeyNames, NamesGiveThePcKeys) {
   EXPECT_FALSE(pc::KeyFromName("F11").has_value());
   EXPECT_FALSE(pc::KeyFromName("Alt-").has_value());
   EXPECT_FALSE(pc::KeyFromName("Hyper-Q").has_value());
+}
+
+// The rest of the queue: the key that typed a character, releases, notes.
+pc::MidiNote Note(bool on, std::uint8_t note) {
+  return {on, 0, note, static_cast<std::uint8_t>(on ? 100 : 0), {}};
+}
+
+TEST(KeyboardEvents, ReadInputGivesEverythingInTheOrderItCame) {
+  pc::PowerOn();
+  const pc::KeySwitch z{0x2C, false};
+  pc::PushKey(pc::PcKey::Char('z'), z, false);
+  pc::PushMidiNote(Note(true, 60));
+  pc::PushKey(pc::PcKey::Char('z'), z, true);
+  pc::PushKeyUp(z);
+  pc::PushKey(pc::PcKey::Extended(0x3B));
+  pc::PushMidiNote(Note(false, 60));
+  using Kind = pc::InputEvent::Kind;
+  pc::InputEvent e = pc::ReadInput();
+  EXPECT_EQ(e.kind, Kind::kKey);
+  EXPECT_EQ(e.byte, 'z');
+  EXPECT_EQ(e.key, z);
+  EXPECT_FALSE(e.repeat);
+  e = pc::ReadInput();
+  EXPECT_EQ(e.kind, Kind::kMidi);
+  EXPECT_EQ(e.midi, Note(true, 60));
+  e = pc::ReadInput();
+  EXPECT_EQ(e.kind, Kind::kKey);
+  EXPECT_TRUE(e.repeat);
+  e = pc::ReadInput();
+  EXPECT_EQ(e.kind, Kind::kKeyUp);
+  EXPECT_EQ(e.key, z);
+  e = pc::ReadInput();  // an extended key: 0 here, its scan code from ReadKey
+  EXPECT_EQ(e.kind, Kind::kKey);
+  EXPECT_EQ(e.byte, 0);
+  EXPECT_EQ(e.key, pc::KeySwitch{});  // the host did not say
+  EXPECT_EQ(pc::ReadKey(), 0x3B);
+  EXPECT_EQ(pc::ReadInput().midi, Note(false, 60));
+  EXPECT_FALSE(pc::KeyPressed());
+}
+
+TEST(KeyboardEvents, ReadKeyAndKeyPressedPassOverReleasesAndNotes) {
+  pc::PowerOn();
+  pc::PushKeyUp({0x2C, false});
+  pc::PushMidiNote(Note(true, 64));
+  EXPECT_FALSE(pc::KeyPressed()) << "no key, only what the screens that read keys pass over";
+  pc::PushMidiNote(Note(true, 64));
+  pc::PushKey(pc::PcKey::Char('a'));
+  pc::PushMidiNote(Note(false, 64));
+  pc::PushKey(pc::PcKey::Char('b'));
+  EXPECT_EQ(pc::ReadKey(), 'a');
+  EXPECT_EQ(pc::ReadKey(), 'b');
+  EXPECT_FALSE(pc::KeyPressed());
+}
+
+TEST(KeyboardEvents, NotesLeaveRoomForKeys) {
+  pc::PowerOn();
+  for (int i = 0; i < 300; ++i)
+    pc::PushMidiNote(Note(true, static_cast<std::uint8_t>(i % 128)));
+  for (int i = 0; i < 40; ++i)
+    pc::PushKey(pc::PcKey::Char(static_cast<std::uint8_t>('a' + i % 26)));
+  int notes = 0, keys = 0;
+  for (int i = 0; i < 256; ++i) {
+    const pc::InputEvent e = pc::ReadInput(std::chrono::steady_clock::now());
+    if (e.kind == pc::InputEvent::Kind::kMidi) ++notes;
+    if (e.kind == pc::InputEvent::Kind::kKey) ++keys;
+  }
+  EXPECT_EQ(notes, 224);
+  EXPECT_EQ(keys, 32);
+}
+
+TEST(KeyboardEvents, ReadInputWaitsUntilItsTimeAndLetsTheTickRun) {
+  pc::HeadlessHost host;
+  std::atomic<int> timeouts = 0;
+  std::atomic<int> keys = 0;
+  host.Start([&] {
+    // Three short waits that run out, then keys.
+    while (timeouts < 3) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+      if (pc::ReadInput(until).kind == pc::InputEvent::Kind::kTimedOut) ++timeouts;
+    }
+    for (;;) {
+      pc::ReadKey();
+      ++keys;
+    }
+  });
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (timeouts < 3 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(timeouts, 3);
+  ASSERT_TRUE(host.WaitForKeyWait());
+  static std::atomic<int> ticks = 0;
+  ticks = 0;
+  pc::SetIntVec(pc::kTimerTickVector, [] { ++ticks; });
+  host.RunTicks(2);  // takes the machine lock: the waits let go of it
+  EXPECT_EQ(ticks, 2);
+  host.Press({"x"});
+  EXPECT_EQ(keys, 1);
+  EXPECT_TRUE(host.Stop().stopped);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/port_bus.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,41 @@ TEST(ChipPorts, ForegroundWritesStartAtThePresentAndNeverGoBack) {
   ASSERT_EQ(sink.writes.size(), 2u);
   EXPECT_DOUBLE_EQ(sink.writes[0].time, 1000.25);
   EXPECT_DOUBLE_EQ(sink.writes[1].time, 1000.25 + pc::kIoCycleSamples);
+  pc::SetChipSink(nullptr);
+  pc::SetMachineClock(nullptr);
+}
+
+// A device clock whose soonest time lies behind its present, as the audio
+// output's does.
+class AheadClock : public pc::MachineClock {
+ public:
+  double NowSamples() const override { return now; }
+  double SoonestSamples() const override { return soonest; }
+  double now = 0, soonest = 0;
+};
+
+TEST(ChipPorts, ForegroundWritesTakeTheSoonestTimeAndATickWithoutWritesHoldsNothingBack) {
+  pc::PowerOn();
+  AheadClock clock;
+  pc::SetMachineClock(&clock);
+  RecordingSink sink;
+  pc::SetChipSink(&sink);
+  clock.now = 1000;
+  clock.soonest = 600;
+  // A tick that writes nothing (the player stopped) leaves the bus alone.
+  pc::BeginTickBusTime(990);
+  pc::EndTickBusTime();
+  pc::Out(0x388, 1);
+  // A tick that writes starts at its nominal time; the foreground after it
+  // does not go back before its writes.
+  pc::BeginTickBusTime(995);
+  pc::Out(0x388, 2);
+  pc::EndTickBusTime();
+  pc::Out(0x388, 3);
+  ASSERT_EQ(sink.writes.size(), 3u);
+  EXPECT_DOUBLE_EQ(sink.writes[0].time, 600);
+  EXPECT_DOUBLE_EQ(sink.writes[1].time, 995);
+  EXPECT_DOUBLE_EQ(sink.writes[2].time, 995 + pc::kIoCycleSamples);
   pc::SetChipSink(nullptr);
   pc::SetMachineClock(nullptr);
 }

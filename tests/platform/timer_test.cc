@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/pit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -135,9 +137,10 @@ TEST(TimerThread, CallsTheHookAndRunsALateTickOnceNotInABurst) {
   ProgramTheRate(17408);
   pc::StartTimerThread();
   const double period = pc::TickPeriodSamples();
+  // The time limit only ends a failing run.
   auto wait_for_ticks = [](int n) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (g_ticks < n && std::chrono::steady_clock::now() < deadline) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (g_ticks < n && std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
@@ -152,9 +155,15 @@ TEST(TimerThread, CallsTheHookAndRunsALateTickOnceNotInABurst) {
     clock.Set(pc::NextTickTime() + 50 * period);  // fifty periods late
   }
   wait_for_ticks(2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // Then the next tick is due (the clock never going back): had the late one
+  // come as a burst, the count would be past 3 by the time that tick has run.
+  {
+    pc::MachineLock machine;
+    clock.Set(std::max(clock.NowSamples(), pc::NextTickTime()));
+  }
+  wait_for_ticks(3);
   pc::StopTimerThread();
-  EXPECT_EQ(g_ticks, 2);
+  EXPECT_EQ(g_ticks, 3);
   pc::SetMachineClock(nullptr);
 }
 

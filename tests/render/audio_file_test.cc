@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio file writer: the target appears only when it is complete.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

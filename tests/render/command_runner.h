@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the real quavermill binary as a child process, for the command-line
 // tests: its exit code or signal, what it printed, and its peak memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Songs for the export tests, as the renders take them: a RenderInput whose
 // install puts the song into the song globals (as a file's reader would),
 // and audio files read back through libsndfile.

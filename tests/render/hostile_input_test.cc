@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render` and `quavermill vgm` tried from outside with hostile
 // inputs and environments: each is refused or survived with its message and
 // exit code, never with unbounded memory, a hang, a corrupt file or a
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -233,24 +235,35 @@ TEST_F(Hostile, ASignalRemovesTheTemporaryAndKeepsTheOutput) {
   std::vector<int> signals(pc::StopSignals().begin(), pc::StopSignals().end());
   signals.insert(signals.end(), pc::FaultSignals().begin(), pc::FaultSignals().end());
   ASSERT_GT(signals.size(), 20u) << "the real-time signals too";
+  const std::span<const int> faults = pc::FaultSignals();
+  // A sanitizer's report of a fault sent here is expected: it goes beside the
+  // test, not where scripts/test.sh looks for findings.
+  const qm_test::TempDir reports;
+  std::string expected_reports;
+  for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* set = std::getenv(name);
+    expected_reports += std::string(name) + "='" + (set != nullptr ? set : "") +
+                        ":log_path=" + (reports.path() / "expected-report").string() +
+                        "'; export " + name + ";";
+  }
   for (const int sig : signals) {
     SCOPED_TRACE(strsignal(sig));
     std::ofstream(At("out.wav")) << "previous";
+    const bool fault = std::find(faults.begin(), faults.end(), sig) != faults.end();
     const pid_t pid = render_test::StartQuavermill(
         {"render", At("long.vgm").string(), "-o", At("out.wav").string()}, out_dir_.path(),
-        "ulimit -c 0;");
+        "ulimit -c 0;" + (fault ? expected_reports : std::string()));
     ASSERT_GT(pid, 0);
     // Wait for the temporary to appear, then send the signal.
     bool started = false;
-    for (int i = 0; i < 2000 && !started; ++i) {
-      started = !Others({"long.vgm", "out.wav"}).empty();
-      if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(started = !Others({"long.vgm", "out.wav"}).empty()) &&
+           std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(started) << "a temporary beside the output";
     kill(pid, sig);
     const Outcome o = render_test::WaitQuavermill(pid, out_dir_.path());
-    const std::span<const int> faults = pc::FaultSignals();
-    if (std::find(faults.begin(), faults.end(), sig) == faults.end()) {
+    if (!fault) {
       EXPECT_EQ(o.signal, sig) << "ends by the signal, as without the handler";
     } else {
       // A fault goes on to the handler it had: its default action, or a

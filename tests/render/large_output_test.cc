@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A WAV beyond the 4 GiB that a WAV header counts: written as RF64, whose
 // header holds the length, instead of a WAV whose sizes wrap. Writes 4.4 GB,
 // so it runs only in the optimised build (label "slow").

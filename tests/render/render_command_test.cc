@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `quavermill render` end to end: the real binary on real files in a
 // temporary directory.
 #include <gtest/gtest.h>
@@ -228,8 +229,10 @@ TEST_F(RenderCommand, SongsAreToldApartByTheirFirstBytesAndName) {
       // Songs by their magic, whatever the name; read by the song reader.
       {"a.qvm", "QVM1.1Song", ": truncated: song name from offset 0x6 has no byte 0 at its end"},
       {"a.bin", "QVM1.0Song", ": truncated: song name at offset 0xA needs 1 bytes, 0 left"},
-      // A .MUS song by its name, in any case; this one is all empty.
-      {"a.Mus", std::string(20000, '\0'), ": the song has no patterns (song length 0)"},
+      // A .MUS song by its name, in any case; this one ends before its length
+      // byte. (Every whole .MUS file has a pattern at least.)
+      {"a.Mus", std::string(16000, '\0'),
+       ": truncated: the file ends at offset 0x3E80, before its length byte at offset 0x3FF8"},
       {"a.qvm", "QVM2.0Song",
        ": not a VGM file (\"Vgm \"), a QVM song (\"QVM1.0\", \"QVM1.1\") or a .MUS song (by its "
        "extension)"},
@@ -311,7 +314,7 @@ void HalfPatternOfA4() {
   SongLength = 1;
 }
 
-// The same song as a .MUS file: one pattern (length byte 4), speed byte 7
+// The same song as a .MUS file: one pattern (length byte 3), speed byte 7
 // (7 x 12 / 10 = 8), voice 0 the sine, row bytes of note - 24.
 std::string MusOfA4() {
   std::string b(kMusLengthOffset + 1, '\0');
@@ -321,7 +324,7 @@ std::string MusOfA4() {
   for (std::size_t k = 0; k < 11; ++k)
     b[kMusVoicesOffset + k] = static_cast<char>(sine[k]);
   b[kMusSpeedOffset] = 7;
-  b[kMusLengthOffset] = 4;
+  b[kMusLengthOffset] = 3;
   return b;
 }
 

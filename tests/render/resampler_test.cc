@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The resampler's accuracy: sines from the chip's rate to 44,100 Hz, low,
 // middle and high in the band, at both precisions, and what it leaves of a
 // sine above the output's band (which would alias). A cheaper filter or a

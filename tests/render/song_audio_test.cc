@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Songs rendered to audio files in-process: the length (passes through the
 // song, then the tail), the notes where the song has them and silence where
 // it has none, stems that add up to the mix, the fade, the formats, and the

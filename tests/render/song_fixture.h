@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sound tests: the machine as start-up leaves it (tick installed, timer at
 // its program rate, engine state, chip initialised) with the offline
 // renderer on the real chip, and a few measurements of the samples.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The player's sound on the offline renderer and the real chip.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What `sox --i -s` says of an audio file: its length in samples, after any
 // warning it gives on reading the header.
 #pragma once

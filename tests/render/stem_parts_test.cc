@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stems' parts of a mix from the chip's taps: they add up to the DAC
 // coded mix where it does not clip, each within the code's step of its
 // channel's part; a part at the chip's floor stays as it is.

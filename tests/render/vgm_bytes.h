@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Builds VGM files in memory for the reader's tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Songs exported as VGM: the header agrees with the stream, the writes are
 // the offline renderer's at the right 44,100 Hz times, the loop is the second
 // pass (or a later one where the passes first agree), and the file sounds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGM reader: its commands and waits, and the damaged files it refuses
 // with a reason.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rendering a VGM log under the timing rule: a write at VGM time t lands
 // just before chip sample floor(t * 3,579,545 / (72 * 44,100)).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu as the user sees it: the drop-downs, the moves, the speed keys,
 // the item actions and the dispatcher, on the running program.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl-Z and Ctrl-Y in the main menu on the running program: they take back
 // and do again the song's steps, whichever screen made them, and leave the
 // menu as it was; a new change ends the redo chain; the speed keys are none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,35 @@ TEST_F(StartUp, SetsTheStartValues) {
     for (int c = 1; c <= 9; ++c)
       EXPECT_EQ(ChannelOn[c], 63) << c;
     EXPECT_EQ(SongDirectory, pc::CurrentDirectory() + "/");
+    return 0;
+  });
+}
+
+// The table of the program's state (engine/state_table.h) holds every
+// start value above: start-up leaves each row at it but the ones that
+// NewSong (the song, and TickCountdown) and the bank set afterwards, and
+// InitShellStartValues resets every shell row.
+TEST_F(StartUp, LeavesEveryRowOfTheStateTableAtItsStartValueButNewSongsAndTheBanks) {
+  StartProgram();
+  const std::vector<StateEntry> rows = ProgramState();
+  std::vector<std::string_view> changed;
+  Peek([&] {
+    for (const StateEntry& row : rows) {
+      if (!AtStartValue(row)) changed.push_back(row.name);
+    }
+    return 0;
+  });
+  EXPECT_EQ(changed,
+            (std::vector<std::string_view>{"SongVoices", "ChannelVoices", "SongSpeed", "SongName",
+                                           "SongComposer", "BankVoices", "TickCountdown"}));
+  Peek([] {
+    for (const StateEntry& row : ShellState()) {
+      for (std::uint8_t& b : row.bytes())
+        b = 0xA5;
+    }
+    InitShellStartValues();
+    for (const StateEntry& row : ShellState())
+      EXPECT_TRUE(AtStartValue(row)) << row.name;
     return 0;
   });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Counts the program's heap allocations: this folder's test programs replace
 // the global operator new, so that a soak can show that hours of playback
 // allocate nothing once running.

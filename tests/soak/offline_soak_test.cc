@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ten hours of a busy song through the offline renderer on its fixed clock:
 // the chip samples per tick never drift from the exact tick period (checked
 // against integer arithmetic at every tick), the song plays to the end, and

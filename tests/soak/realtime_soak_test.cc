@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An hour of a busy song through the real-time path (the queue, the chip time
 // line, the resampler, the device clock) with a simulated audio device whose
 // crystal runs 200 ppm fast for half an hour, then 200 ppm slow. The timer
@@ -18,7 +19,7 @@
 
 #include "engine/player.h"
 #include "host/audio_clock.h"
-#include "host/audio_output.h"
+#include "host/audio_device.h"
 #include "host/audio_queue.h"
 #include "host/audio_renderer.h"
 #include "platform/chip_ports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A song that keeps all nine channels busy, for tests and benchmarks; the
 // machine under it is set up by render::PrepareProgramMachine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Real file failures for the tests of the file commands, the same whether
 // the tests run as root or not: permissions that apply, and a full disk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The glyph shapes the program uploads at start-up, for the host's tests and
 // the end-to-end test program: 80h..8Ah and D2h..D8h, 16 rows each, and the
 // look-alikes a terminal should show for them.

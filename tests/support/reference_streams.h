@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The reference register streams of tests/chip/reference/, found through
 // QM_SOURCE_DIR (or the source directory the build names) and rendered
 // through the chip under the VGM timing rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chip register writes in a port log: an index write to a base, then a
 // data write to base + 1, make one register write.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real program (start-up, menu, shutdown) on the headless host, for the
 // tests of every screen: a voice bank writer, stand-in screens that log that
 // they ran, and a fixture that starts the program in a temporary directory.

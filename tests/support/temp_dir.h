@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A temporary directory for tests that touch real files, removed with
 // everything in it at the end of its scope; and the small file helpers that
 // go with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What VGA text mode shows at one pixel, written out from the rules rather
 // than drawn: the tests of the window host compare its pictures with it.
 #pragma once

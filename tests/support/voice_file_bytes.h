@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hand-made SBI and IBK files for the tests, built field by field from the
 // layouts (not through the program's writers), so that a writer and a
 // reader that agree on a wrong layout still fail.

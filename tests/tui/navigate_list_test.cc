@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The list step of the file selector and the bank voice list.
 #include "tui/navigate_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice editor on the running program: its frame and opening values,
 // the field moves, the steps as the user sees them, the name, the hot keys.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The instrument selector and its bank list on the running program.
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ std::string NumberedBytes(int i) {
   return s + "00 00 " + hex + "00 00 ";
 }
 
-class Selector : public voices_test::VoiceScreenTest {
+class InstrumentSelector : public voices_test::VoiceScreenTest {
  protected:
   void Open() {
     StartProgram();
@@ -72,7 +73,7 @@ class Selector : public voices_test::VoiceScreenTest {
   }
 };
 
-TEST_F(Selector, DrawsTheFrameAndEverySlotsNameAndBytes) {
+TEST_F(InstrumentSelector, DrawsTheFrameAndEverySlotsNameAndBytes) {
   StartProgram();
   Peek([] {
     SongVoices[2] = BankVoices[7];
@@ -106,7 +107,7 @@ TEST_F(Selector, DrawsTheFrameAndEverySlotsNameAndBytes) {
   EXPECT_EQ(Peek([] { return MetersOn + VoicesViewOn + TraceOn; }), 0);
 }
 
-TEST_F(Selector, TheListScrollsAtBothEndsAndStopsThere) {
+TEST_F(InstrumentSelector, TheListScrollsAtBothEndsAndStopsThere) {
   Open();
   Press({"Up"});
   EXPECT_EQ(LitRow(), 6);
@@ -130,7 +131,7 @@ TEST_F(Selector, TheListScrollsAtBothEndsAndStopsThere) {
   EXPECT_EQ(LitRow(), 6);
 }
 
-TEST_F(Selector, EnterCopiesTheChosenBankVoiceWholeIntoTheSlot) {
+TEST_F(InstrumentSelector, EnterCopiesTheChosenBankVoiceWholeIntoTheSlot) {
   Open();
   Press({"Down", "Down", "Down", "Enter"});
   ASSERT_TRUE(BankListShown());
@@ -153,7 +154,7 @@ TEST_F(Selector, EnterCopiesTheChosenBankVoiceWholeIntoTheSlot) {
   EXPECT_TRUE(Writes().empty()) << "the selector writes nothing to the chip";
 }
 
-TEST_F(Selector, EscInTheBankListChangesNothing) {
+TEST_F(InstrumentSelector, EscInTheBankListChangesNothing) {
   Open();
   const auto before = host_.Screen().cells;
   Press({"Enter", "Down", "PgDn", "Esc"});
@@ -163,7 +164,7 @@ TEST_F(Selector, EscInTheBankListChangesNothing) {
   EXPECT_FALSE(Shown());
 }
 
-TEST_F(Selector, TheBankListReopensWhereItWasLeftAlsoInTheTestingMode) {
+TEST_F(InstrumentSelector, TheBankListReopensWhereItWasLeftAlsoInTheTestingMode) {
   Open();
   Press({"Enter", "End", "Up", "Enter"});
   EXPECT_EQ(Peek([] { return SongVoices[0] == BankVoices[199]; }), true);
@@ -180,7 +181,7 @@ TEST_F(Selector, TheBankListReopensWhereItWasLeftAlsoInTheTestingMode) {
   EXPECT_EQ(host_.Text(34, 15, 12), " Voice 198  ");
 }
 
-TEST_F(Selector, F3InsideKeepsItOpenAndF2LeavesForTheEditor) {
+TEST_F(InstrumentSelector, F3InsideKeepsItOpenAndF2LeavesForTheEditor) {
   StartProgram();
   Peek([] {
     SongLength = 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice editor on a song voice (Alt-E in the instrument selector) and
 // the audition key in both ways of opening the editor, on the running
 // program: the title and the starting bytes, the voice stored back as one
@@ -251,7 +252,7 @@ TEST_F(Audition, ToneKeysChangeTheNoteWhileItSounds) {
   StartProgram();
   host_.EnablePortLog(true);
   Press({"#F3", "Down"});
-  EXPECT_EQ(Keys({"q"}), WriteList{}) << "not sounding: the Part's nothing";
+  EXPECT_EQ(Keys({"q"}), WriteList{}) << "not sounding: a tone key does nothing";
   Keys({"Space"});
   const int c3 = 12 * 2 + 13;  // Q at the start-up octave 2
   EXPECT_EQ(Keys({"q"}), Then(Load(Silence), Strike(c3, kC4B0)));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice testing mode as it sounds: the running program on the headless
 // host with the offline renderer on the real chip; a tone key is heard at
 // its note's pitch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice testing mode on the running program: its box, the tone keys'
 // register writes, the cycle mode, the octave, reloading, leaving.
 #include <gtest/gtest.h>
@@ -21,23 +22,11 @@ using qm_test::ScreenLog;
 using voices_test::Blanks;
 using voices_test::Dashes;
 using voices_test::kBar;
+using voices_test::NoteWrites;
 using voices_test::RegisterWrite;
 
 std::string BoxRow(const std::string& text) {
   return kBar + text + std::string(45 - text.size(), ' ') + kBar;
-}
-
-std::uint8_t B0(int c) {
-  return static_cast<std::uint8_t>(0xB0 + c - 1);
-}
-std::uint8_t A0(int c) {
-  return static_cast<std::uint8_t>(0xA0 + c - 1);
-}
-
-// A note struck on channel c that released a channel holding `previous`.
-std::vector<RegisterWrite> NoteWrites(int c, int note, std::uint8_t previous_b0) {
-  const NoteFrequency f = NoteFrequencies[static_cast<std::size_t>(note)];
-  return {{B0(c), previous_b0}, {A0(c), f.a0}, {B0(c), static_cast<std::uint8_t>(f.b0 | 0x20)}};
 }
 
 // Bank voice v loaded into channels 1..9, each in register map order.

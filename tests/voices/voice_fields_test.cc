@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice editor's fields without the screen: each field's mask and steps
 // through StepField, and the words the new byte shows as.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SBI and IBK files in and out of song voices from the instrument selector
 // on the running program: Alt-I through the file selector (and the list of
 // an IBK file's instruments), Alt-S through the save dialog's name box; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The song's history on the voice screens of the running program: a bank
 // voice chosen is one step that Ctrl-Z in the selector takes back (the list
 // then shows that slot), the voice editor's value fields take the keys and

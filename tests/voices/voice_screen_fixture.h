@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The voice screens on the running program: the real start-up on the
 // headless host with these screens in their entries (the others stand in),
 // a bank of 200 numbered voices, and the chip's register writes.
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/opl.h"
 #include "platform/port_bus.h"
 #include "tests/support/register_writes.h"
 #include "tests/support/shell_fixture.h"
@@ -30,6 +32,19 @@ inline std::string Blanks(int n) {
 }
 
 using qm_test::RegisterWrite;
+
+// The channel registers of a note, and the writes of one struck on channel c
+// that released a channel holding `previous_b0` (the voice testing mode's).
+inline std::uint8_t B0(int c) {
+  return static_cast<std::uint8_t>(0xB0 + c - 1);
+}
+inline std::uint8_t A0(int c) {
+  return static_cast<std::uint8_t>(0xA0 + c - 1);
+}
+inline std::vector<RegisterWrite> NoteWrites(int c, int note, std::uint8_t previous_b0) {
+  const NoteFrequency f = NoteFrequencies[static_cast<std::size_t>(note)];
+  return {{B0(c), previous_b0}, {A0(c), f.a0}, {B0(c), static_cast<std::uint8_t>(f.b0 | 0x20)}};
+}
 
 class VoiceScreenTest : public qm_test::ShellTest {
  protected:

@@ -1,4 +1,5 @@
-#include "host/audio_output.h"
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "host/audio_device.h"
 
 #include <SDL.h>
 
@@ -13,9 +14,9 @@ double LatencyForCallback(int device_frames, int device_rate_hz) {
   return callback_samples + 0.006 * pc::kChipSampleRateHz;
 }
 
-std::unique_ptr<AudioOutput> AudioOutput::Open(const AudioSettings& settings,
+std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioSettings& settings,
                                                std::string* why_not) {
-  std::unique_ptr<AudioOutput> out(new AudioOutput);
+  std::unique_ptr<AudioDevice> out(new AudioDevice);
   auto fail = [&](std::string reason) {
     *why_not = std::move(reason);
     return nullptr;
@@ -31,7 +32,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const AudioSettings& settings,
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = static_cast<Uint16>(settings.device_frames);
-  want.callback = &AudioOutput::Callback;
+  want.callback = &AudioDevice::Callback;
   want.userdata = out.get();
   SDL_AudioSpec have{};
   // The device's own rate is taken as it is: the chip is resampled once, here.
@@ -57,7 +58,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const AudioSettings& settings,
   return out;
 }
 
-AudioOutput::~AudioOutput() {
+AudioDevice::~AudioDevice() {
   if (clock_) {
     pc::MachineLockIfNeeded machine;
     if (pc::CurrentChipSink() == &sink_) pc::SetChipSink(nullptr);
@@ -67,28 +68,28 @@ AudioOutput::~AudioOutput() {
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::uint64_t AudioOutput::LateWrites() const {
+std::uint64_t AudioDevice::LateWrites() const {
   SDL_LockAudioDevice(device_);
   const std::uint64_t late = renderer_->Timeline().LateWrites();
   SDL_UnlockAudioDevice(device_);
   return late;
 }
 
-double AudioOutput::MaxLeadSamples() const {
+double AudioDevice::MaxLeadSamples() const {
   SDL_LockAudioDevice(device_);
   const double lead = renderer_->MaxLeadSamples();
   SDL_UnlockAudioDevice(device_);
   return lead;
 }
 
-void AudioOutput::SetTap(ChipSampleTap* tap) {
+void AudioDevice::SetTap(ChipSampleTap* tap) {
   SDL_LockAudioDevice(device_);
   renderer_->SetTap(tap);
   SDL_UnlockAudioDevice(device_);
 }
 
-void AudioOutput::Callback(void* self, std::uint8_t* stream, int bytes) {
-  auto* out = static_cast<AudioOutput*>(self);
+void AudioDevice::Callback(void* self, std::uint8_t* stream, int bytes) {
+  auto* out = static_cast<AudioDevice*>(self);
   const auto frames = static_cast<std::size_t>(bytes) / sizeof(float);
   out->renderer_->Render(reinterpret_cast<float*>(stream), frames, SteadyNanos());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL audio output: a real device through SDL's disk driver, and every
 // way of having none, through the editor's audio set-up.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +20,7 @@
 #include "engine/engine_init.h"
 #include "engine/opl.h"
 #include "engine/song.h"
-#include "host/audio_output.h"
+#include "host/audio_device.h"
 #include "platform/chip_ports.h"
 #include "platform/machine.h"
 #include "platform/machine_lock.h"
@@ -46,6 +48,17 @@ class ScopedEnv {
   const char* name_;
   std::string old_;
 };
+
+// Polls the condition; false when it still fails after 30 s (only a
+// failing run waits that long).
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 std::string ReadAll(std::FILE* f) {
   std::rewind(f);
@@ -93,8 +106,7 @@ TEST_P(RunsSilently, SaysSoOnceUnlessAskedAndLeavesTheMachineAlone) {
   }
   // The machine clock is the steady one again: it moves on its own.
   const double t0 = pc::MachineNow();
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_GT(pc::MachineNow(), t0);
+  EXPECT_TRUE(WaitUntil([&] { return pc::MachineNow() > t0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, RunsSilently,
@@ -116,20 +128,32 @@ void PlayA4() {
   OplWrite(0xB0, static_cast<std::uint8_t>(NoteFrequencies[58].b0 | 0x20));
 }
 
-TEST(AudioOutput, PlaysThroughARealSdlDeviceAtItsRate) {
+TEST(AudioDevice, PlaysThroughARealSdlDeviceAtItsRate) {
   const qm_test::TempDir dir;
   const std::filesystem::path file = dir.path() / "device.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv disk_file("SDL_DISKAUDIOFILE", file.string());
   pc::PowerOn();
   std::string why_not;
-  auto audio = host::AudioOutput::Open(host::AudioSettings{}, &why_not);
+  auto audio = host::AudioDevice::Open(host::AudioSettings{}, &why_not);
   ASSERT_NE(audio, nullptr) << why_not;
   EXPECT_EQ(audio->DriverName(), "disk");
   EXPECT_NE(pc::CurrentChipSink(), nullptr);
   PlayA4();
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // Until the device has written 600 ms of the note (its frames are mono
+  // floats).
   const int rate = audio->DeviceRateHz();
+  const auto note_bytes = static_cast<std::uintmax_t>(rate) * 6 / 10 * sizeof(float);
+  std::uintmax_t before_the_note = 0;
+  {
+    std::error_code error;
+    before_the_note = std::filesystem::file_size(file, error);
+  }
+  EXPECT_TRUE(WaitUntil([&] {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return !error && size >= before_the_note + note_bytes;
+  }));
   const std::uint64_t late = audio->LateWrites();
   audio.reset();
   EXPECT_EQ(late, 0u);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real-time audio output: an SDL2 audio device that plays the emulated
 // chip, and is the machine's master clock while it plays.
 //
@@ -26,17 +27,17 @@ struct AudioSettings {
   ResampleQuality quality = ResampleQuality::kMedium;
 };
 
-class AudioOutput {
+class AudioDevice {
  public:
   // Opens the default device of SDL's driver (SDL_AUDIODRIVER is honoured)
   // and starts it. nullptr with the reason in why_not when there is none:
   // the driver fails, no device opens, or the driver is "dummy", which plays
   // nowhere and keeps no steady time.
-  static std::unique_ptr<AudioOutput> Open(const AudioSettings& settings, std::string* why_not);
+  static std::unique_ptr<AudioDevice> Open(const AudioSettings& settings, std::string* why_not);
   // Takes the sink and the clock off the machine, then closes the device.
-  ~AudioOutput();
-  AudioOutput(const AudioOutput&) = delete;
-  AudioOutput& operator=(const AudioOutput&) = delete;
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
 
   std::string DriverName() const { return driver_; }
   int DeviceRateHz() const { return rate_hz_; }
@@ -55,7 +56,7 @@ class AudioOutput {
   void SetTap(ChipSampleTap* tap);
 
  private:
-  AudioOutput() = default;
+  AudioDevice() = default;
   static void Callback(void* self, std::uint8_t* stream, int bytes);
 
   bool subsystem_ = false;
