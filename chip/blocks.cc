@@ -175,6 +175,8 @@ void Ym3812::PrepareSlots() {
 // and the noise move. Returns false when the block has work.
 bool Ym3812::RenderSilentBlock(std::size_t n) {
   if (drum_slots_ != 0 || testing_) return false;
+    // (Unrolled: straight tests, every block asks this.)
+#pragma GCC unroll 18
   for (const Slot& slot : slots_) {
     if (!Dormant(slot)) return false;
   }

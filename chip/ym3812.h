@@ -190,11 +190,11 @@ class Ym3812 {
   // Bit s - 12: slot s (12-17) runs as a drum at its step; bit s - 6: the
   // sum adds its output as a drum's (both by BDh's rhythm bit).
   std::uint16_t drum_slots_ = 0;
-  SlotModes modes_;            // Modes(), while modes_stale_ is false
-  bool modes_stale_ = true;    // a write to 01h, BDh or C0h-C8h landed since
+  bool modes_stale_ = true;    // a write to 01h, BDh or C0h-C8h landed since Modes()
   bool testing_ = false;       // a test bit of 01h acts on some reader
   std::uint8_t lfo_test_ = 0;  // 01h as the LFOs see it (at the counter step ending a pass)
   Output output_ = Output::kDac;
+  SlotModes modes_;  // Modes(), while modes_stale_ is false
 };
 
 }  // namespace chip
