@@ -73,7 +73,8 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
     std::fill(out, out + n, std::int16_t{0});
     if (late_sum_ != 0) {
       const std::int32_t word = Clamp16(late_sum_);
-      out[0] = output_ == Output::kDac ? DacValue(word) : static_cast<std::int16_t>(word);
+      const auto clamped = static_cast<std::int16_t>(word);
+      out[0] = output_ == Output::kDac ? DacValue(clamped) : clamped;
     }
     late_sum_ = 0;
   } else {
@@ -98,7 +99,7 @@ void Ym3812::RenderBlock(std::int16_t* out, std::size_t n, ChannelTaps* taps) {
     for (std::size_t run = 0; run < n; run += kRun) {
       if (output_ == Output::kDac) {
         for (std::size_t i = run; i < run + kRun; ++i)
-          block[i] = DacValue(Clamp16(mix[i]));
+          block[i] = DacValue(static_cast<std::int16_t>(Clamp16(mix[i])));
       } else {
         for (std::size_t i = run; i < run + kRun; ++i)
           block[i] = static_cast<std::int16_t>(Clamp16(mix[i]));

@@ -16,13 +16,14 @@ inline std::int32_t Clamp16(std::int32_t sum) {
 // shifted right (toward minus infinity) by the smallest shift 0..6 that fits
 // it in -512..511, scaled back up; that clears the bits below the shift,
 // one for each bit of the magnitude above bit 8.
-inline std::int16_t DacValue(std::int32_t v) {
-  const auto magnitude = static_cast<std::uint32_t>(v ^ (v >> 31));
-  std::uint32_t dropped = magnitude >> 9;
-  dropped |= dropped >> 1;
-  dropped |= dropped >> 2;
-  dropped |= dropped >> 4;
-  return static_cast<std::int16_t>(v & ~static_cast<std::int32_t>(dropped));
+// (In 16 bits, as the clamped sum is: a loop of it runs in twice the lanes.)
+inline std::int16_t DacValue(std::int16_t v) {
+  const auto magnitude = static_cast<std::uint16_t>(v ^ (v >> 15));
+  auto dropped = static_cast<std::uint16_t>(magnitude >> 9);
+  dropped = static_cast<std::uint16_t>(dropped | dropped >> 1);
+  dropped = static_cast<std::uint16_t>(dropped | dropped >> 2);
+  dropped = static_cast<std::uint16_t>(dropped | dropped >> 4);
+  return static_cast<std::int16_t>(v & ~dropped);
 }
 
 }  // namespace chip
