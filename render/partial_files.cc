@@ -43,7 +43,13 @@ void RemoveAndReraise(int signal_number) {
 }  // namespace
 
 HoldCleanupSignals::HoldCleanupSignals() {
-  const sigset_t set = pc::SignalSet(pc::StopSignals());
+  // A fault signal sent from outside is as asynchronous as a stop signal: it
+  // waits too, or one between a temporary's creation and its registration
+  // would leave the file behind. (A real fault in these few calls would end
+  // the process as without the handler.)
+  sigset_t set = pc::SignalSet(pc::StopSignals());
+  for (const int sig : pc::FaultSignals())
+    sigaddset(&set, sig);
   pthread_sigmask(SIG_BLOCK, &set, &old_);
 }
 

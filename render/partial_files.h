@@ -12,7 +12,7 @@
 
 namespace render {
 
-// Holds the stop signals back for its scope: a temporary that is created
+// Holds the stop and fault signals back for its scope: a temporary created
 // under it is registered before a signal can end the process.
 class HoldCleanupSignals {
  public:
